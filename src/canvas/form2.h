@@ -1,0 +1,73 @@
+#pragma once
+// The capture canvas: a borderless, always-on-top window covering the screen, holding
+// one picture box, Picture1, on which the user draws. A new window for every capture.
+
+#include "platform/forms.h"
+#include "platform/picture_box.h"
+#include "platform/win32.h"
+
+#include <memory>
+
+class Form2 : public Form {
+public:
+    Form2();
+    ~Form2() override;
+
+    // ---- Controls ----
+    std::unique_ptr<PictureBox> Picture1;  // the drawing surface, created with the window
+    Timer Timer1;                          // 10 ms: panning, cursor keys, Escape, both buttons
+    Timer Timer2;                          // 500 ms: Page Up / Page Down paging
+    StringList List1;                      // file names of the PicSave folder
+
+    // ---- Module variables (screen pixels unless noted) ----
+    POINT CursorPos;
+    int32_t ZoomCentreX = 0, ZoomCentreY = 0;
+    int32_t RangeX1 = 0, RangeY1 = 0, RangeX2 = 0, RangeY2 = 0;  // in the tool's unit
+    int32_t LastDabX = 0, LastDabY = 0;
+
+    // ---- Lifecycle (form2.cpp) ----
+    void Form_Load() override;
+    void Form_Unload(int16_t &cancel) override;
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void プログラム終了();
+    void ExitOnBothButtons();
+
+    // ---- Cursor and palette trigger (cursor_palette.cpp) ----
+    void マウスカーソルを設定する();
+    void キャプチャ中の設定画面表示();
+    // The canvas's custom pointer: MouseIcon = picture, MousePointer = 99.
+    void setCanvasCursor(const CursorPicture &picture);
+
+    // ---- Mouse dispatch and drawing tools (mouse.cpp) ----
+    void Picture1_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
+    void Picture1_MouseMove(int16_t Button, int16_t Shift, float X, float Y);
+    void Picture1_MouseUp(int16_t Button, int16_t Shift, float X, float Y);
+    void Picture1_Paint() {}
+
+    // ---- Marker (marker.cpp) ----
+    void マウス位置に描画する();
+    void MarkerDabSmall(int32_t x, int32_t y);
+    void MarkerDabMedium(int32_t x, int32_t y);
+    void MarkerDabLarge(int32_t x, int32_t y);
+
+    // ---- Flood fill (fill.cpp) ----
+    void 塗りつぶしを行う();
+
+    // ---- Keyboard commands (keyboard.cpp) ----
+    void Picture1_KeyDown(int16_t &KeyCode, int16_t Shift);
+
+    // ---- Cut, cut-save and magnifier (range.cpp) ----
+    void CutSaveRange();
+    void CentreCutRange();
+    void MagnifyAtPoint();
+
+    // ---- Saved-picture paging (slideshow.cpp) ----
+    void ShowPreviousSavedPicture();
+    void ShowNextSavedPicture();
+
+protected:
+    void createControls() override;
+    void destroyControls() override;
+    Qt::WindowFlags windowFlags() const override;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The tool palette: a small borderless window over the canvas during a capture. A new
+// window for every opening; closing unloads it.
+
+#include "platform/forms.h"
+#include "platform/win32.h"
+
+#include <array>
+#include <memory>
+
+class QLabel;
+class QWidget;
+
+class Form4 : public Form {
+public:
+    Form4();
+    ~Form4() override;
+
+    // ---- Palette-local values ----
+    int16_t PaletteWidthPx = 194;
+    int16_t PaletteHeightPx = 308;
+    int16_t PageDownArmed = 0;
+    int16_t PageUpArmed = 0;
+    StringList List1;
+    Timer Timer1;  // 500 ms: the clock label and the paging keys
+
+    // ---- Controls (created with the window) ----
+    QLabel *Label1 = nullptr;  // title with the clock; the drag handle
+    std::array<QLabel *, 4> Label2 = {};
+    std::array<QLabel *, 2> Label3 = {};
+
+    // ---- Events and commands ----
+    void Form_Load() override;
+    void Form_Unload(int16_t &cancel) override;
+    void Form_KeyDown(int16_t &KeyCode, int16_t Shift) override;
+    void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) override;
+    void Timer1_Timer();
+    void フォーム4を閉じる();
+    void ResetZoomState();
+    void Pic終了_Click();
+    void Picばつ_Click();
+    void クローズ_Click();
+    void 閉じる_Click();
+    void Label1_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
+
+protected:
+    void createControls() override;
+    Qt::WindowFlags windowFlags() const override;
+};

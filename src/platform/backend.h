@@ -1,0 +1,126 @@
+#pragma once
+// What differs between a real desktop and the simulated one. The platform layer
+// (win32, windows, forms, picture_box) is written once over this interface; only
+// main.cpp and the tests name a concrete backend.
+
+#include <QDateTime>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QWidget;
+struct WindowRecord;
+
+namespace platform {
+
+// The screen: its size and the desktop's own pixels.
+class ScreenService {
+public:
+    virtual ~ScreenService() = default;
+    // Device pixels; measured by the caller once at start-up.
+    virtual QSize screenSize() const = 0;
+    // Copies the desktop's pixels of `area` (screen coordinates) into `into` at the
+    // same coordinates. `into` is screen-sized Format_RGB32 and is reused by the caller.
+    virtual void grabDesktop(QImage &into, QRect area) = 0;
+};
+
+// Physical key and button state (virtual-key codes), the cursor, synthetic keys.
+class InputService {
+public:
+    virtual ~InputService() = default;
+    virtual bool isKeyDown(int vk) = 0;
+    // True when the key went down since the previous call for that key; clears it.
+    virtual bool takePressed(int vk) = 0;
+    virtual QPoint cursorPos() = 0;
+    virtual void setCursorPos(QPoint position) = 0;
+    // Keeps the cursor inside `area` until called with nothing.
+    virtual void confineCursor(std::optional<QRect> area) = 0;
+    virtual void sendKey(int vk, bool keyUp, bool extended) = 0;
+};
+
+// The clock, timers and the event loop of the user-interface thread.
+class ClockService {
+public:
+    virtual ~ClockService() = default;
+    virtual qint64 monotonicMs() = 0;
+    virtual QDateTime localDateTime() = 0;
+    // Blocks the thread: no timer or input handler runs meanwhile.
+    virtual void sleep(int ms) = 0;
+    // Runs what is pending: queued input messages and due timers.
+    virtual void processEvents() = 0;
+    // A repeating timer; the backend calls `tick` on the user-interface thread at most
+    // once per due time and never while that same tick is still running.
+    virtual int startTimer(int intervalMs, std::function<void()> tick) = 0;
+    virtual void stopTimer(int id) = 0;
+    // The process ends at once: no timer or handler runs after it.
+    virtual void exitProcess(int code) = 0;
+    virtual bool hasExited() const = 0;
+};
+
+// Tray icon, menus, message boxes, clipboard, printer, programs and folders, the
+// single-instance lock and the input-method display.
+class ShellService {
+public:
+    virtual ~ShellService() = default;
+    // `onMouse` receives the mouse message number: 513 for a left press on the icon,
+    // 517 for a right release.
+    virtual void addTrayIcon(int id, const QString &tip, const QImage &icon,
+                             std::function<void(int mouseMessage)> onMouse) = 0;
+    virtual void removeTrayIcon(int id) = 0;
+    // Modal popup menu at `at`; "-" is a separator. Returns the chosen index or -1.
+    virtual int popupMenu(const QStringList &items, QPoint at) = 0;
+    enum class Buttons { Ok, YesNo };
+    enum class Answer { Ok, Yes, No };
+    virtual Answer messageBox(const QString &text, const QString &title, Buttons buttons,
+                              bool questionIcon) = 0;
+    virtual void clearClipboard() = 0;
+    virtual void setClipboardImage(const QImage &image) = 0;
+    virtual std::optional<QImage> clipboardImage() = 0;
+    // One page on the default printer; false when there is no printer or it failed.
+    virtual bool printPage(const QImage &page, bool landscape) = 0;
+    // Starts a program with an argument vector (never through a shell).
+    virtual bool startProgram(const QStringList &arguments) = 0;
+    // Opens a folder or a web address with the desktop's opener.
+    virtual bool openLocation(const QString &folderOrAddress) = 0;
+    // False when another live instance of the executable at `executablePath` holds it.
+    virtual bool acquireInstanceLock(const QString &executablePath) = 0;
+    virtual void setInputMethodDisplay(bool shown) = 0;
+    // The screen-wide hourglass pointer (Screen.MousePointer 11) or the default (0).
+    virtual void setBusyCursor(bool busy) = 0;
+};
+
+// How the backend realises the program's windows.
+class WindowService {
+public:
+    virtual ~WindowService() = default;
+    // The record changed (rectangle, visibility, stacking, topmost, alpha): make the
+    // real window match. A window parked wholly outside the screen is never mapped.
+    virtual void applyWindow(WindowRecord &window) = 0;
+    // The record is going away.
+    virtual void forgetWindow(WindowRecord &window) = 0;
+    // Moves the window with the mouse until the left button is released (the
+    // system's move loop of a window dragged by its body). Returns after the release.
+    virtual void moveWindowWithMouse(WindowRecord &window) = 0;
+    // Gives the window the keyboard focus.
+    virtual void focusWindow(WindowRecord &window) = 0;
+};
+
+class Backend : public ScreenService,
+                public InputService,
+                public ClockService,
+                public ShellService,
+                public WindowService {
+public:
+    ~Backend() override = default;
+};
+
+// The active backend: set once by main() or a test fixture before anything else.
+Backend &backend();
+void setBackend(Backend *backend);
+
+}  // namespace platform

@@ -1,0 +1,164 @@
+#pragma once
+// The form runtime: forms with Load/Unload and twips geometry, timers, the screen and
+// the application object, the hidden string list, message boxes, DoEvents and the clock.
+// All waits and ticks go through the backend's clock.
+
+#include "platform/backend.h"
+#include "platform/picture_box.h"
+#include "platform/win32.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+constexpr int TwipsPerPixel = 15;
+
+// ---- Form --------------------------------------------------------------------------
+
+struct MenuItem {
+    QString caption;  // "-" is a separator
+    std::function<void()> onClick;
+};
+
+class Form {
+public:
+    explicit Form(QString name);
+    virtual ~Form();
+    Form(const Form &) = delete;
+    Form &operator=(const Form &) = delete;
+
+    // Creates the window (createWindow, then Form_Load) unless loaded already.
+    void Load();
+    // Runs Form_Unload; unless it cancels, destroys the window. True when unloaded.
+    bool Unload();
+    bool isLoaded() const { return m_loaded; }
+
+    void Show();  // loads if needed, makes visible, raises within its band
+    void Hide();
+    bool Visible() const;
+    void setVisible(bool visible);
+
+    // Geometry in twips (outer size, frame included).
+    int32_t Left() const;
+    int32_t Top() const;
+    int32_t Width() const;
+    int32_t Height() const;
+    void setLeft(int32_t twips);
+    void setTop(int32_t twips);
+    void setWidth(int32_t twips);
+    void setHeight(int32_t twips);
+    void Move(int32_t left, int32_t top, int32_t width, int32_t height);
+
+    HWND hWnd() const { return m_window; }
+    QWidget *widget() const { return m_widget; }
+    const QString &name() const { return m_name; }
+
+    // A modal popup menu at the cursor.
+    void PopupMenu(const std::vector<MenuItem> &items);
+
+    // Events.
+    virtual void Form_Load() {}
+    virtual void Form_Unload(int16_t &cancel) {}
+    virtual void Form_MouseDown(int16_t button, int16_t shift, float x, float y) {}
+    virtual void Form_MouseMove(int16_t button, int16_t shift, float x, float y) {}
+    virtual void Form_MouseUp(int16_t button, int16_t shift, float x, float y) {}
+    virtual void Form_KeyDown(int16_t &keyCode, int16_t shift) {}
+
+protected:
+    // Builds the widgets and controls of the form inside `widget()` (called by Load
+    // before Form_Load). The default makes an empty window.
+    virtual void createControls() {}
+    // Tears down what createControls built (called by Unload after the window is gone).
+    virtual void destroyControls() {}
+    // Widget flags of the top-level window (frameless, tool window, ...).
+    virtual Qt::WindowFlags windowFlags() const;
+
+private:
+    LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    QString m_name;
+    bool m_loaded = false;
+    HWND m_window = nullptr;
+    QWidget *m_widget = nullptr;
+};
+
+// ---- Timer -------------------------------------------------------------------------
+
+class Timer {
+public:
+    explicit Timer(std::function<void()> tick = {});
+    ~Timer();
+    Timer(const Timer &) = delete;
+    Timer &operator=(const Timer &) = delete;
+
+    int32_t Interval() const { return m_interval; }
+    void setInterval(int32_t ms);  // restarts a running timer
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);  // enabling (again) restarts the countdown
+    void setTick(std::function<void()> tick) { m_tick = std::move(tick); }
+
+private:
+    void restart();
+    std::function<void()> m_tick;
+    int32_t m_interval = 0;
+    bool m_enabled = false;
+    bool m_running = false;  // inside a tick: never re-entered
+    int m_id = 0;
+};
+
+// ---- Screen and App ----------------------------------------------------------------
+
+namespace Screen {
+int32_t Width();   // twips
+int32_t Height();  // twips
+inline int16_t TwipsPerPixelX() { return TwipsPerPixel; }
+inline int16_t TwipsPerPixelY() { return TwipsPerPixel; }
+int16_t MousePointer();
+void setMousePointer(int16_t pointer);  // 0 default, 11 hourglass
+}  // namespace Screen
+
+namespace App {
+// The program folder (the executable's folder); tests may point it elsewhere.
+QString Path();
+void setPath(const QString &path);
+// True when another live instance of this executable is running (asks once).
+bool PrevInstance();
+}  // namespace App
+
+// ---- The hidden list box used as a string list -------------------------------------
+
+class StringList {
+public:
+    void AddItem(const QString &item) { m_items.append(item); }
+    void Clear() { m_items.clear(); }
+    int16_t ListCount() const { return int16_t(m_items.size()); }
+    QString List(int index) const {  // out of range gives an empty string
+        return index >= 0 && index < m_items.size() ? m_items.at(index) : QString();
+    }
+
+private:
+    QStringList m_items;
+};
+
+// ---- Message boxes, events, clock --------------------------------------------------
+
+constexpr int vbOKOnly = 0, vbYesNo = 4, vbQuestion = 32;
+constexpr int vbOK = 1, vbYes = 6, vbNo = 7;
+int MsgBox(const QString &prompt, int buttons, const QString &title);
+
+void DoEvents();
+QDateTime Now();
+
+// ---- Clipboard (format 2 is a bitmap) ----------------------------------------------
+
+namespace Clipboard {
+constexpr int vbCFBitmap = 2;
+void Clear();
+bool GetFormat(int format);
+QImage GetData(int format);
+}  // namespace Clipboard

@@ -1,0 +1,97 @@
+#pragma once
+// Pixel surfaces and the raster operations on them.
+//
+// A surface is 32-bit xRGB (QImage::Format_RGB32: 0xffRRGGBB in memory order of a
+// uint32_t). Every operation clips once at entry and then works on whole rows; no
+// operation allocates per call except the flood fill's span stack, which is reused.
+// Coordinates are pixels. Each drawing operation reports the rectangle it touched
+// (already clipped) through `changed`, united into what the caller passes in, so a
+// view can repaint only that.
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <cstdint>
+
+namespace raster {
+
+// A plain view of 32-bit pixels: `stride` is in pixels, not bytes.
+struct PixelView {
+    uint32_t *pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+
+    bool isNull() const { return pixels == nullptr || width <= 0 || height <= 0; }
+    uint32_t *row(int y) const { return pixels + static_cast<qsizetype>(y) * stride; }
+    QRect bounds() const { return QRect(0, 0, width, height); }
+};
+
+// A view of a Format_RGB32 image (detaches it: the view may be written).
+PixelView viewOf(QImage &image);
+
+// A new surface of the given size, filled with `fill` (0xffRRGGBB).
+QImage makeSurface(int width, int height, uint32_t fill = 0xff000000u);
+
+// The raster operation of the pen: 13 copies the pen colour, 10 combines the pen
+// with the pixel by exclusive-or and inverts the result, so that drawing the same
+// figure twice restores every pixel.
+enum class PenMode { Copy, NotXor };
+
+enum class PenStyle { Solid, Dotted };
+
+struct Pen {
+    uint32_t colour = 0xff000000u;  // 0xffRRGGBB
+    int width = 1;                   // pixels; 1 or less is a one-pixel pen
+    PenStyle style = PenStyle::Solid;  // dotted only for one-pixel pens, as the system draws it
+    PenMode mode = PenMode::Copy;
+};
+
+// Block copy of w x h pixels from src (sx, sy) to dst (dx, dy), clipped against both
+// surfaces at every edge. Source and destination may be the same surface and may
+// overlap: the copy behaves as if the source block had been read first.
+void copyBlock(PixelView dst, int dx, int dy, PixelView src, int sx, int sy, int w, int h,
+               QRect *changed = nullptr);
+
+// Nearest-neighbour scaling of the source block (sx, sy, sw, sh) onto the destination
+// block (dx, dy, dw, dh). The destination pixel (i, j) of the block takes the source
+// pixel (sx + floor((i + 0.5) * sw / dw), sy + floor((j + 0.5) * sh / dh)); exact for 2x.
+// Negative dw or dh mirror. Source pixels outside the source surface read as black.
+void stretchBlock(PixelView dst, int dx, int dy, int dw, int dh, PixelView src, int sx, int sy,
+                  int sw, int sh, QRect *changed = nullptr);
+
+// Constant-alpha blend of the source block stretched (as stretchBlock) onto the
+// destination block: each channel = round(src * alpha / 255 + dst * (255 - alpha) / 255).
+void blendBlock(PixelView dst, int dx, int dy, int dw, int dh, PixelView src, int sx, int sy,
+                int sw, int sh, uint8_t alpha, QRect *changed = nullptr);
+
+// Fills with `fill` the 4-connected area of pixels that have exactly the colour
+// `surface` and contain (x, y). Nothing happens when (x, y) lies outside, when its pixel
+// does not have that colour, or when `fill` equals `surface`.
+void floodFillSurface(PixelView dst, int x, int y, uint32_t surface, uint32_t fill,
+                      QRect *changed = nullptr);
+
+// Solid rectangle, clipped; mode as the pen's.
+void fillRect(PixelView dst, QRect rect, uint32_t colour, PenMode mode = PenMode::Copy,
+              QRect *changed = nullptr);
+
+// A straight line from a to b, both ends included. A one-pixel pen walks the pixels
+// (dotted: 3 on, 3 off, from a); a wider pen covers every pixel whose centre lies
+// within width / 2 of the segment (round ends). A zero-length line is a dot of the
+// pen's width. Each covered pixel is changed exactly once per call.
+void drawLine(PixelView dst, QPoint a, QPoint b, const Pen &pen, QRect *changed = nullptr);
+
+// The outline of an axis-aligned ellipse centred on `centre` with radii rx, ry (pixels,
+// fractional allowed). A one-pixel pen draws a connected one-pixel outline; a wider pen
+// covers the ring between the ellipses of radii r - width / 2 and r + width / 2. Each
+// covered pixel is changed exactly once per call.
+void drawEllipse(PixelView dst, QPointF centre, double rx, double ry, const Pen &pen,
+                 QRect *changed = nullptr);
+
+// Rounding to the nearest integer, a half to the even neighbour.
+inline int nearest(double v) {
+    double r = __builtin_nearbyint(v);  // the default rounding mode is to-nearest-even
+    return static_cast<int>(r);
+}
+
+}  // namespace raster

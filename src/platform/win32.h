@@ -1,0 +1,164 @@
+#pragma once
+// The window, input and raster services of the system, under their usual names and
+// with their documented constants, provided on top of the window registry, the raster
+// operations and the active backend. Only what the program calls is here.
+
+#include <cstdint>
+#include <QImage>
+#include <QRect>
+
+class PictureBox;
+
+// ---- Types ---------------------------------------------------------------------------
+
+using BOOL = int32_t;
+using BYTE = uint8_t;
+using UINT = uint32_t;
+using LONG = int32_t;
+using DWORD = uint32_t;
+using COLORREF = uint32_t;  // 0x00BBGGRR
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using LONG_PTR = intptr_t;
+
+struct WindowRecord;
+using HWND = WindowRecord *;  // pointer-sized handle; null is the desktop
+
+// A device context: a surface plus the picture box (if any) that shows it, so that
+// writes are reported as damage. The screen's DC holds a composed copy of the screen.
+struct DeviceContext {
+    QImage *image = nullptr;
+    PictureBox *owner = nullptr;  // told about every changed rectangle, may be null
+    bool isScreen = false;
+};
+using HDC = DeviceContext *;
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+struct POINT {
+    LONG x = 0;
+    LONG y = 0;
+};
+struct RECT {
+    LONG left = 0;
+    LONG top = 0;
+    LONG right = 0;
+    LONG bottom = 0;
+};
+
+// ---- Constants -----------------------------------------------------------------------
+
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr UINT FLOODFILLBORDER = 0;
+constexpr UINT FLOODFILLSURFACE = 1;
+constexpr BYTE AC_SRC_OVER = 0;
+
+constexpr int VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04;
+constexpr int VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12;
+constexpr int VK_ESCAPE = 0x1B, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24;
+constexpr int VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28;
+constexpr int VK_SNAPSHOT = 0x2C;
+constexpr int VK_F1 = 0x70;  // VK_F1 + n - 1 is Fn, up to F10 = 0x79
+constexpr int VK_LMENU = 0xA4;
+constexpr int VK_OEM_MINUS = 0xBD;
+
+constexpr DWORD KEYEVENTF_EXTENDEDKEY = 0x0001;
+constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
+
+constexpr UINT WM_DESTROY = 0x0002, WM_CLOSE = 0x0010;
+constexpr UINT WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101;
+constexpr UINT WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208, WM_MOUSEWHEEL = 0x020A;
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr WPARAM HTCAPTION = 2;
+constexpr WPARAM MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004,
+                 MK_CONTROL = 0x0008, MK_MBUTTON = 0x0010;
+
+constexpr int GWL_WNDPROC = -4;
+constexpr int GWL_EXSTYLE = -20;
+constexpr LONG WS_EX_LAYERED = 0x00080000;
+constexpr DWORD LWA_COLORKEY = 0x1, LWA_ALPHA = 0x2;
+
+inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(intptr_t(-1));
+inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(intptr_t(-2));
+constexpr UINT SWP_NOSIZE = 0x0001, SWP_NOMOVE = 0x0002, SWP_NOACTIVATE = 0x0010,
+               SWP_SHOWWINDOW = 0x0040;
+constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5, SW_RESTORE = 9;
+
+constexpr UINT SPI_SETSHOWIMEUI = 0x006F;
+constexpr UINT SPIF_UPDATEINIFILE = 0x01, SPIF_SENDCHANGE = 0x02;
+
+constexpr DWORD NIM_ADD = 0, NIM_MODIFY = 1, NIM_DELETE = 2;
+constexpr UINT NIF_MESSAGE = 0x1, NIF_ICON = 0x2, NIF_TIP = 0x4;
+
+// The tray icon record, 88 bytes in the system's code-page form.
+struct NOTIFYICONDATAA {
+    DWORD cbSize = 0;
+    HWND hWnd = nullptr;
+    UINT uID = 0;
+    UINT uFlags = 0;
+    UINT uCallbackMessage = 0;
+    const QImage *hIcon = nullptr;
+    char szTip[64] = {};
+};
+
+// ---- Colour helpers ------------------------------------------------------------------
+
+constexpr COLORREF RGB(int r, int g, int b) {
+    return COLORREF(r & 0xff) | (COLORREF(g & 0xff) << 8) | (COLORREF(b & 0xff) << 16);
+}
+// COLORREF 0x00BBGGRR to the surfaces' 0xffRRGGBB, and back.
+constexpr uint32_t pixelFromColorref(COLORREF c) {
+    return 0xff000000u | ((c & 0xffu) << 16) | (c & 0xff00u) | ((c >> 16) & 0xffu);
+}
+constexpr COLORREF colorrefFromPixel(uint32_t p) {
+    return ((p >> 16) & 0xffu) | (p & 0xff00u) | ((p & 0xffu) << 16);
+}
+
+// ---- Services ------------------------------------------------------------------------
+
+// The screen (hwnd null): a DC over a composed copy of what the user sees — the
+// desktop under Inkveil's windows with Inkveil's visible windows drawn over it in their
+// stacking order. Release it with ReleaseDC. A window's DC is its picture box's hDC.
+HDC GetDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC hdc);
+
+BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop);
+BOOL StretchBlt(HDC dst, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc,
+                int ySrc, int wSrc, int hSrc, DWORD rop);
+// `blendFunction` is the four bytes BlendOp, BlendFlags, SourceConstantAlpha,
+// AlphaFormat packed low byte first.
+BOOL AlphaBlend(HDC dst, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc,
+                int ySrc, int wSrc, int hSrc, uint32_t blendFunction);
+// Fills with the DC owner's fill colour (its picture box's FillColor).
+BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF colour, UINT type);
+COLORREF GetPixel(HDC hdc, int x, int y);
+
+// Key and button state: the sign bit while down now, the low bit when pressed since the
+// previous query of that key.
+int16_t GetAsyncKeyState(int vk);
+BOOL GetCursorPos(POINT *point);
+BOOL SetCursorPos(int x, int y);
+BOOL ClipCursor(const RECT *rect);  // null frees the cursor
+void keybd_event(BYTE vk, BYTE scan, DWORD flags, uintptr_t extraInfo);
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+BOOL ShowWindow(HWND hwnd, int command);
+BOOL GetWindowRect(HWND hwnd, RECT *rect);
+LONG_PTR GetWindowLongA(HWND hwnd, int index);
+LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value);  // returns the old value
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+UINT RegisterWindowMessageA(const char *name);  // the same id for the same name, from 0xC000
+BOOL ReleaseCapture();
+
+BOOL SystemParametersInfoA(UINT action, UINT param, void *value, UINT flags);
+BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA *data);
+// Opens a folder, document or web address with the desktop's opener (verb "open").
+// Returns a value above 32 on success, as the system does.
+intptr_t ShellExecuteA(HWND hwnd, const char *verb, const char *file, const char *parameters,
+                       const char *directory, int show);
+void Sleep(DWORD milliseconds);

@@ -1,0 +1,750 @@
+#include "platform/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+fs::path fsPath(const QString &path)
+{
+    return fs::path(path.toStdString());
+}
+
+void makeLink(const QString &target, const QString &link)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
+              0);
+}
+
+// Everything under a folder, links not followed: relative path -> file content,
+// "<folder>" or "<link to ...>". Two equal snapshots mean nothing was touched.
+std::map<std::string, std::string> snapshot(const QString &folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto &entry : fs::recursive_directory_iterator(fsPath(folder))) {
+        const std::string name = fs::relative(entry.path(), fsPath(folder)).string();
+        if (entry.is_symlink())
+            entries[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+        else if (entry.is_directory())
+            entries[name] = "<folder>";
+        else
+            entries[name] = contentOf(QString::fromStdString(entry.path().string())).toStdString();
+    }
+    return entries;
+}
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (int value : values)
+        result.append(char(value));
+    return result;
+}
+
+QByteArray le16(quint32 value)
+{
+    return bytes({int(value & 0xff), int((value >> 8) & 0xff)});
+}
+
+QByteArray le32(quint32 value)
+{
+    return le16(value) + le16(value >> 16);
+}
+
+// ---------------------------------------------------------------------------
+// Replacing a file
+
+class ReplaceFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+};
+
+TEST_F(ReplaceFileTest, WritesTheBytesAndLeavesNothingElse)
+{
+    QByteArray large(1 << 20, '\0');
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char(i * 7 + i / 251);
+    struct Row {
+        const char *name;
+        std::optional<QByteArray> old;
+        QByteArray bytes;
+    };
+    const Row rows[] = {
+        {"replaces an existing file", QByteArray("old content that is longer"), "new"},
+        {"creates a missing file", std::nullopt, "fresh"},
+        {"empties a file", QByteArray("old"), ""},
+        {"writes a megabyte", QByteArray("old"), large},
+    };
+    for (const Row &row : rows) {
+        QTemporaryDir dir;
+        const QString target = dir.filePath("target.bmp");
+        if (row.old)
+            writeBytes(target, *row.old);
+        EXPECT_TRUE(files::replaceFile(target, row.bytes)) << row.name;
+        EXPECT_EQ(contentOf(target), row.bytes) << row.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"target.bmp"})
+            << row.name;
+    }
+}
+
+TEST_F(ReplaceFileTest, ReplacesALinkByAFileAndLeavesItsTarget)
+{
+    writeBytes(path("elsewhere"), "kept");
+    makeLink(path("elsewhere"), path("link"));
+    ASSERT_TRUE(files::replaceFile(path("link"), "new"));
+    EXPECT_FALSE(fs::is_symlink(fsPath(path("link"))));
+    EXPECT_EQ(contentOf(path("link")), "new");
+    EXPECT_EQ(contentOf(path("elsewhere")), "kept");
+}
+
+// A failed replacement leaves the folder exactly as it was: the old file intact and
+// no temporary behind.
+struct FailureRow {
+    const char *name;
+    // Prepares `folder`, sets the path to replace; returns why it cannot be forced here.
+    std::function<std::string(const QString &folder, QString &target)> arrange;
+    std::function<void(const QString &folder)> restore = [](const QString &) {};
+};
+
+class ReplaceFileFailureTest : public ::testing::TestWithParam<FailureRow> {};
+
+TEST_P(ReplaceFileFailureTest, LeavesTheFolderAsItWas)
+{
+    const FailureRow &row = GetParam();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("folder");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    writeBytes(folder + "/target", "old content");
+    QString target = folder + "/target";
+    const auto before = snapshot(folder);
+    if (const std::string reason = row.arrange(folder, target); !reason.empty())
+        GTEST_SKIP() << reason;
+    const bool replaced = files::replaceFile(target, QByteArray(64 * 1024, 'n'));
+    row.restore(folder);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(snapshot(folder), before);
+}
+
+const FailureRow failureRows[] = {
+    {"read_only_folder",
+     [](const QString &folder, QString &) -> std::string {
+         // Permission bits do not stop the superuser.
+         if (::geteuid() == 0)
+             return "running as root: a read-only folder can still be written";
+         ::chmod(QFile::encodeName(folder).constData(), 0555);
+         return {};
+     },
+     [](const QString &folder) { ::chmod(QFile::encodeName(folder).constData(), 0755); }},
+    {"write_fails_half_way",
+     [](const QString &, QString &) -> std::string {
+         // A file size limit makes write() fail part-way, as a full disk does, and
+         // binds the superuser too. SIGXFSZ would end the process; ignored, the
+         // write reports EFBIG instead.
+         std::signal(SIGXFSZ, SIG_IGN);
+         rlimit limit{};
+         ::getrlimit(RLIMIT_FSIZE, &limit);
+         limit.rlim_cur = 1024;
+         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+             return "cannot lower the file size limit";
+         return {};
+     },
+     [](const QString &) {
+         rlimit limit{};
+         ::getrlimit(RLIMIT_FSIZE, &limit);
+         limit.rlim_cur = limit.rlim_max;
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+         std::signal(SIGXFSZ, SIG_DFL);
+     }},
+    {"folder_in_the_way",
+     [](const QString &folder, QString &target) -> std::string {
+         // The bytes are written and synced; only the final rename fails.
+         QDir().mkdir(folder + "/sub");
+         writeBytes(folder + "/sub/inside", "inside");
+         target = folder + "/sub";
+         return {};
+     }},
+    {"parent_is_a_plain_file",
+     [](const QString &folder, QString &target) -> std::string {
+         target = folder + "/target/child";
+         return {};
+     }},
+    {"missing_parent_folder",
+     [](const QString &folder, QString &target) -> std::string {
+         target = folder + "/missing/child";
+         return {};
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Failures, ReplaceFileFailureTest, ::testing::ValuesIn(failureRows),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Folders
+
+TEST(FolderTest, ListsRegularFilesInByteOrder)
+{
+    QTemporaryDir dir;
+    // Byte order differs from a UTF-16 order for "Ａ" (EF BC A1) and "😀" (F0 9F 98 80),
+    // and from a natural or case-blind order for the ASCII names.
+    const QStringList names = {"b", "a9", "B", "a10", "a", "é", "😀", "Ａ", ".hidden"};
+    for (const QString &name : names)
+        writeBytes(dir.filePath(name), "x");
+    ASSERT_TRUE(QDir().mkdir(dir.filePath("folder")));
+    makeLink(dir.filePath("a"), dir.filePath("link to a file"));
+    makeLink(dir.filePath("folder"), dir.filePath("link to a folder"));
+    makeLink(dir.filePath("nowhere"), dir.filePath("dangling"));
+
+    EXPECT_EQ(files::listFileNames(dir.path()),
+              (QStringList{".hidden", "B", "a", "a10", "a9", "b", "é", "Ａ", "😀"}));
+    EXPECT_TRUE(files::listFileNames(dir.filePath("missing")).isEmpty());
+    EXPECT_TRUE(files::listFileNames(dir.filePath("a")).isEmpty());
+}
+
+TEST(FolderTest, DeleteFolderRemovesLinksButNeverWhatTheyPointTo)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath("outside");
+    ASSERT_TRUE(QDir().mkpath(outside + "/inner"));
+    writeBytes(outside + "/keep.bmp", "keep");
+    writeBytes(outside + "/inner/keep too.bmp", "keep too");
+    writeBytes(dir.filePath("outside file"), "outside file");
+    const auto outsideBefore = snapshot(dir.path());
+
+    const QString doomed = dir.filePath("doomed");
+    ASSERT_TRUE(QDir().mkpath(doomed + "/sub/deeper"));
+    writeBytes(doomed + "/a.bmp", "a");
+    writeBytes(doomed + "/sub/b.bmp", "b");
+    writeBytes(doomed + "/sub/deeper/c.bmp", "c");
+    makeLink(outside, doomed + "/link to folder");
+    makeLink("../../outside", doomed + "/sub/relative link to folder");
+    makeLink(dir.filePath("outside file"), doomed + "/sub/link to file");
+    makeLink(dir.filePath("nowhere"), doomed + "/dangling");
+    ASSERT_TRUE(QDir().mkpath(doomed + "/read only"));
+    writeBytes(doomed + "/read only/d.bmp", "d");
+    ::chmod(QFile::encodeName(doomed + "/read only").constData(), 0555);
+
+    EXPECT_TRUE(files::deleteFolder(doomed));
+    std::error_code error;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(fsPath(doomed), error)));
+    EXPECT_EQ(snapshot(dir.path()), outsideBefore);
+}
+
+TEST(FolderTest, DeleteFolderRefusesALinkGivenAsTheFolder)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath("outside");
+    ASSERT_TRUE(QDir().mkdir(outside));
+    writeBytes(outside + "/keep.bmp", "keep");
+    makeLink(outside, dir.filePath("link"));
+    const auto before = snapshot(dir.path());
+
+    // With a trailing slash the system itself would follow the link.
+    for (const QString &name : {QString("link"), QString("link/"), QString("link//")}) {
+        EXPECT_FALSE(files::deleteFolder(dir.filePath(name))) << name.toStdString();
+        EXPECT_EQ(snapshot(dir.path()), before) << name.toStdString();
+    }
+    EXPECT_FALSE(files::deleteFolder(dir.filePath("missing")));
+    EXPECT_FALSE(files::deleteFolder(dir.filePath("outside/keep.bmp")));
+    EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+TEST(FolderTest, CopyFolderContentCopiesRegularFilesOnly)
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath("CutSave");
+    const QString to = dir.filePath("PicSave");
+    ASSERT_TRUE(QDir().mkpath(from + "/sub"));
+    ASSERT_TRUE(QDir().mkdir(to));
+    writeBytes(from + "/1.bmp", "one");
+    writeBytes(from + "/2.bmp", "two");
+    writeBytes(from + "/sub/3.bmp", "three");
+    writeBytes(dir.filePath("elsewhere"), "elsewhere");
+    makeLink(dir.filePath("elsewhere"), from + "/link.bmp");
+    writeBytes(to + "/1.bmp", "old one, longer");
+    writeBytes(to + "/0.bmp", "untouched");
+
+    EXPECT_TRUE(files::copyFolderContent(from, to));
+    const std::map<std::string, std::string> expected = {
+        {"0.bmp", "untouched"}, {"1.bmp", "one"}, {"2.bmp", "two"}};
+    EXPECT_EQ(snapshot(to), expected);
+
+    EXPECT_FALSE(files::copyFolderContent(dir.filePath("missing"), to));
+    EXPECT_FALSE(files::copyFolderContent(from, dir.filePath("missing")));
+    EXPECT_EQ(snapshot(to), expected);
+}
+
+TEST(FolderTest, QueriesAndCreation)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("file"), "content");
+    ASSERT_TRUE(QDir().mkdir(dir.filePath("folder")));
+    makeLink(dir.filePath("folder"), dir.filePath("folder link"));
+    makeLink(dir.filePath("nowhere"), dir.filePath("dangling"));
+
+    EXPECT_TRUE(files::exists(dir.filePath("file")));
+    EXPECT_TRUE(files::exists(dir.filePath("folder")));
+    EXPECT_FALSE(files::exists(dir.filePath("dangling")));
+    EXPECT_FALSE(files::exists(dir.filePath("missing")));
+    EXPECT_FALSE(files::exists(QString("a\0b", 3)));
+    EXPECT_TRUE(files::isFolder(dir.filePath("folder link")));
+    EXPECT_FALSE(files::isFolder(dir.filePath("file")));
+
+    EXPECT_TRUE(files::createFolder(dir.filePath("PicSave")));
+    EXPECT_TRUE(files::isFolder(dir.filePath("PicSave")));
+    EXPECT_FALSE(files::createFolder(dir.filePath("PicSave")));
+    EXPECT_FALSE(files::createFolder(dir.filePath("file")));
+    EXPECT_FALSE(files::createFolder(dir.filePath("missing/child")));
+
+    EXPECT_TRUE(files::createEmptyFile(dir.filePath("Veilpen.ini")));
+    EXPECT_EQ(files::readFile(dir.filePath("Veilpen.ini")), QByteArray());
+    EXPECT_TRUE(files::createEmptyFile(dir.filePath("file")));
+    EXPECT_EQ(files::readFile(dir.filePath("file")), QByteArray("content"));
+    EXPECT_FALSE(files::createEmptyFile(dir.filePath("folder")));
+    EXPECT_FALSE(files::createEmptyFile(dir.filePath("missing/child")));
+
+    EXPECT_EQ(files::readFile(dir.filePath("folder")), std::nullopt);
+    EXPECT_EQ(files::readFile(dir.filePath("missing")), std::nullopt);
+}
+
+// ---------------------------------------------------------------------------
+// BMP writing
+
+// The layout of a 24-bit picture written field by field, as the format lays it out:
+// the bottom row first, blue-green-red, rows padded with zeros to four bytes.
+QByteArray referenceBmp(const QImage &image)
+{
+    const int rowBytes = (image.width() * 3 + 3) / 4 * 4;
+    const int pixelBytes = rowBytes * image.height();
+    QByteArray out = "BM" + le32(54 + pixelBytes) + le32(0) + le32(54);
+    out += le32(40) + le32(image.width()) + le32(image.height()) + le16(1) + le16(24) + le32(0)
+           + le32(pixelBytes) + le32(2835) + le32(2835) + le32(0) + le32(0);
+    for (int y = image.height() - 1; y >= 0; --y) {
+        QByteArray row;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            row += bytes({qBlue(pixel), qGreen(pixel), qRed(pixel)});
+        }
+        out += row + QByteArray(rowBytes - row.size(), '\0');
+    }
+    return out;
+}
+
+TEST(BmpTest, SavedFilesHaveTheExactLayoutAndReadBack)
+{
+    const QSize sizes[] = {{1, 1}, {2, 1}, {3, 2}, {5, 3}, {7, 7}, {64, 3}, {1, 9}};
+    std::mt19937 random(20240611);
+    QTemporaryDir dir;
+    for (const QSize size : sizes) {
+        const std::string name = std::to_string(size.width()) + "x" + std::to_string(size.height());
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixel(x, y, 0xff000000u | (random() & 0xffffffu));
+        const QString path = dir.filePath(QString::fromStdString(name) + ".bmp");
+
+        ASSERT_TRUE(files::saveBmp(image, path)) << name;
+        EXPECT_EQ(contentOf(path), referenceBmp(image)) << name;
+        const auto loaded = files::loadPicture(path);
+        ASSERT_TRUE(loaded) << name;
+        EXPECT_EQ(loaded->format(), QImage::Format_RGB32) << name;
+        EXPECT_EQ(*loaded, image) << name;
+    }
+}
+
+TEST(BmpTest, SavingConvertsOtherFormats)
+{
+    QImage image(3, 1, QImage::Format_RGB888);
+    image.setPixel(0, 0, qRgb(255, 0, 0));
+    image.setPixel(1, 0, qRgb(0, 255, 0));
+    image.setPixel(2, 0, qRgb(1, 2, 3));
+    QTemporaryDir dir;
+    ASSERT_TRUE(files::saveBmp(image, dir.filePath("picture.bmp")));
+    EXPECT_EQ(contentOf(dir.filePath("picture.bmp")),
+              referenceBmp(image.convertToFormat(QImage::Format_RGB32)));
+    EXPECT_FALSE(files::saveBmp(QImage(), dir.filePath("null.bmp")));
+    EXPECT_FALSE(files::exists(dir.filePath("null.bmp")));
+}
+
+// ---------------------------------------------------------------------------
+// BMP reading
+
+// The fields of a BMP file to build; the offsets and sizes follow from them.
+struct BmpFields {
+    quint32 headerBytes = 40;
+    qint32 width = 0;
+    qint32 height = 0;
+    quint16 planes = 1;
+    quint16 depth = 24;
+    quint32 compression = 0;
+    quint32 coloursUsed = 0;
+    std::vector<quint32> masks;  // after a 40-byte header, inside the larger ones
+    std::vector<QRgb> palette;
+    QByteArray pixels;
+};
+
+QByteArray buildBmp(const BmpFields &fields)
+{
+    QByteArray header;
+    QByteArray afterHeader;
+    if (fields.headerBytes == 12) {
+        header = le32(12) + le16(fields.width) + le16(fields.height) + le16(fields.planes)
+                 + le16(fields.depth);
+    } else {
+        header = le32(fields.headerBytes) + le32(fields.width) + le32(fields.height)
+                 + le16(fields.planes) + le16(fields.depth) + le32(fields.compression)
+                 + le32(quint32(fields.pixels.size())) + le32(2835) + le32(2835)
+                 + le32(fields.coloursUsed) + le32(0);
+        QByteArray masks;
+        for (quint32 mask : fields.masks)
+            masks += le32(mask);
+        if (fields.headerBytes == 40)
+            afterHeader = masks;
+        else
+            header += masks;
+        header += QByteArray(qsizetype(fields.headerBytes) - header.size(), '\0');
+    }
+    for (QRgb colour : fields.palette) {
+        afterHeader += bytes({qBlue(colour), qGreen(colour), qRed(colour)});
+        if (fields.headerBytes != 12)
+            afterHeader += '\0';
+    }
+    const quint32 offset = quint32(14 + header.size() + afterHeader.size());
+    return "BM" + le32(offset + quint32(fields.pixels.size())) + le32(0) + le32(offset) + header
+           + afterHeader + fields.pixels;
+}
+
+constexpr QRgb kBlack = 0xff000000u;
+constexpr QRgb kRed = 0xffff0000u;
+constexpr QRgb kGreen = 0xff00ff00u;
+constexpr QRgb kBlue = 0xff0000ffu;
+constexpr QRgb kWhite = 0xffffffffu;
+constexpr QRgb kGrey = 0xff808080u;
+const std::vector<QRgb> kFourColours = {kRed, kGreen, kBlue, kWhite};
+const std::vector<QRgb> kSixColours = {kBlack, kRed, kGreen, kBlue, kWhite, kGrey};
+
+struct DecodeRow {
+    const char *name;
+    BmpFields fields;
+    int width;
+    std::vector<QRgb> expected;  // top row first
+};
+
+const DecodeRow decodeRows[] = {
+    {"8-bit palette, bottom-up",
+     {.width = 3, .height = 2, .depth = 8, .palette = kFourColours,
+      .pixels = bytes({0, 1, 2, 0, /**/ 3, 0, 1, 0})},
+     3, {kWhite, kRed, kGreen, kRed, kGreen, kBlue}},
+    {"8-bit palette, top-down",
+     {.width = 3, .height = -2, .depth = 8, .palette = kFourColours,
+      .pixels = bytes({0, 1, 2, 0, /**/ 3, 0, 1, 0})},
+     3, {kRed, kGreen, kBlue, kWhite, kRed, kGreen}},
+    {"8-bit palette shorter than declared by the depth",
+     {.width = 2, .height = 1, .depth = 8, .coloursUsed = 2, .palette = {kBlue, kWhite},
+      .pixels = bytes({1, 0, 0, 0})},
+     2, {kWhite, kBlue}},
+    {"1-bit, ten pixels",
+     {.width = 10, .height = 1, .depth = 1, .palette = {kBlack, kWhite},
+      .pixels = bytes({0b10110000, 0b01000000, 0, 0})},
+     10, {kWhite, kBlack, kWhite, kWhite, kBlack, kBlack, kBlack, kBlack, kBlack, kWhite}},
+    {"4-bit, odd width",
+     {.width = 3, .height = 1, .depth = 4, .palette = kSixColours, .pixels = bytes({0x51, 0x30, 0, 0})},
+     3, {kGrey, kRed, kBlue}},
+    {"16-bit 5-5-5",
+     {.width = 3, .height = 1, .depth = 16,
+      .pixels = bytes({0x00, 0x7c, 0xe0, 0x03, 0x10, 0x42, 0, 0})},
+     3, {kRed, kGreen, qRgb(132, 132, 132)}},
+    {"16-bit 5-6-5 bit fields",
+     {.width = 3, .height = 1, .depth = 16, .compression = 3, .masks = {0xf800, 0x07e0, 0x001f},
+      .pixels = bytes({0x00, 0xf8, 0xe0, 0x07, 0x41, 0x08, 0, 0})},
+     3, {kRed, kGreen, qRgb(8, 8, 8)}},
+    {"24-bit",
+     {.width = 2, .height = 2, .depth = 24,
+      .pixels = bytes({1, 2, 3, 4, 5, 6, 0, 0, /**/ 7, 8, 9, 10, 11, 12, 0, 0})},
+     2, {qRgb(9, 8, 7), qRgb(12, 11, 10), qRgb(3, 2, 1), qRgb(6, 5, 4)}},
+    {"24-bit without the padding of the last row",
+     {.width = 1, .height = 2, .depth = 24, .pixels = bytes({1, 2, 3, 0, /**/ 4, 5, 6})},
+     1, {qRgb(6, 5, 4), qRgb(3, 2, 1)}},
+    {"32-bit, unused byte ignored",
+     {.width = 1, .height = 1, .depth = 32, .pixels = bytes({0x10, 0x20, 0x30, 0x99})},
+     1, {qRgb(0x30, 0x20, 0x10)}},
+    {"32-bit bit fields, channels swapped",
+     {.width = 1, .height = 1, .depth = 32, .compression = 3,
+      .masks = {0x000000ff, 0x0000ff00, 0x00ff0000}, .pixels = bytes({0x10, 0x20, 0x30, 0x00})},
+     1, {qRgb(0x10, 0x20, 0x30)}},
+    {"32-bit bit fields of ten bits in a 124-byte header",
+     {.headerBytes = 124, .width = 1, .height = 1, .depth = 32, .compression = 3,
+      .masks = {0x3ff00000, 0x000ffc00, 0x000003ff, 0}, .pixels = bytes({0x00, 0x00, 0xf8, 0x3f})},
+     1, {qRgb(255, 128, 0)}},
+    {"24-bit in a 108-byte header",
+     {.headerBytes = 108, .width = 1, .height = 1, .depth = 24, .pixels = bytes({1, 2, 3, 0})},
+     1, {qRgb(3, 2, 1)}},
+    {"12-byte core header, 24-bit",
+     {.headerBytes = 12, .width = 1, .height = 2, .depth = 24,
+      .pixels = bytes({1, 2, 3, 0, /**/ 4, 5, 6, 0})},
+     1, {qRgb(6, 5, 4), qRgb(3, 2, 1)}},
+    {"12-byte core header, 8-bit with three-byte colours",
+     {.headerBytes = 12, .width = 2, .height = 1, .depth = 8, .palette = {kGreen, kBlue},
+      .pixels = bytes({1, 0, 0, 0})},
+     2, {kBlue, kGreen}},
+    {"RLE8 runs, literal and a pixel left black",
+     {.width = 4, .height = 2, .depth = 8, .compression = 1, .palette = kFourColours,
+      .pixels = bytes({4, 1, 0, 0, /**/ 0, 3, 2, 3, 0, 0, /**/ 0, 1})},
+     4, {kBlue, kWhite, kRed, kBlack, kGreen, kGreen, kGreen, kGreen}},
+    {"RLE8 jump",
+     {.width = 3, .height = 2, .depth = 8, .compression = 1, .palette = kFourColours,
+      .pixels = bytes({1, 1, 0, 2, 1, 1, 1, 2, 0, 1})},
+     3, {kBlack, kBlack, kBlue, kGreen, kBlack, kBlack}},
+    {"RLE8 run clipped at the right edge",
+     {.width = 2, .height = 1, .depth = 8, .compression = 1, .palette = kFourColours,
+      .pixels = bytes({5, 3, 0, 1})},
+     2, {kWhite, kWhite}},
+    {"RLE4 runs and literal",
+     {.width = 5, .height = 2, .depth = 4, .compression = 2, .palette = kSixColours,
+      .pixels = bytes({5, 0x12, 0, 0, /**/ 0, 3, 0x34, 0x50, /**/ 0, 1})},
+     5, {kBlue, kWhite, kGrey, kBlack, kBlack, kRed, kGreen, kRed, kGreen, kRed}},
+};
+
+class BmpReadTest : public ::testing::Test {
+protected:
+    QTemporaryDir m_dir;
+
+    std::optional<QImage> load(const QByteArray &file)
+    {
+        const QString path = m_dir.filePath("picture.bmp");
+        writeBytes(path, file);
+        return files::loadPicture(path);
+    }
+};
+
+TEST_F(BmpReadTest, DecodesEveryDepthAndHeader)
+{
+    for (const DecodeRow &row : decodeRows) {
+        const auto image = load(buildBmp(row.fields));
+        ASSERT_TRUE(image) << row.name;
+        EXPECT_EQ(image->format(), QImage::Format_RGB32) << row.name;
+        const int height = int(row.expected.size()) / row.width;
+        ASSERT_EQ(image->size(), QSize(row.width, height)) << row.name;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < row.width; ++x)
+                EXPECT_EQ(image->pixel(x, y), row.expected[size_t(y * row.width + x)])
+                    << row.name << " at " << x << "," << y;
+    }
+}
+
+TEST_F(BmpReadTest, EveryTruncationFails)
+{
+    // No padding at the ends of these pictures, so that every shorter file misses data.
+    const BmpFields pictures[] = {
+        {.width = 4, .height = 2, .depth = 24, .pixels = QByteArray(24, '\x40')},
+        {.width = 4, .height = 2, .depth = 8, .palette = kFourColours, .pixels = QByteArray(8, '\x02')},
+        decodeRows[15].fields,
+        decodeRows[18].fields,
+    };
+    for (const BmpFields &fields : pictures) {
+        const QByteArray file = buildBmp(fields);
+        ASSERT_TRUE(load(file));
+        for (qsizetype length = 0; length < file.size(); ++length)
+            EXPECT_FALSE(load(file.left(length))) << "depth " << fields.depth << ", " << length
+                                                  << " of " << file.size() << " bytes";
+    }
+}
+
+TEST_F(BmpReadTest, DamagedFilesFail)
+{
+    const BmpFields indexed = {.width = 4, .height = 2, .depth = 8, .palette = kFourColours,
+                               .pixels = bytes({0, 1, 2, 3, 3, 2, 1, 0})};
+    const BmpFields direct = {.width = 2, .height = 2, .depth = 24, .pixels = QByteArray(16, '\x40')};
+    const BmpFields runs = decodeRows[15].fields;
+    auto with = [](BmpFields fields, const std::function<void(BmpFields &)> &change) {
+        change(fields);
+        return buildBmp(fields);
+    };
+    auto patched = [](QByteArray file, qsizetype at, const QByteArray &value) {
+        file.replace(at, value.size(), value);
+        return file;
+    };
+    constexpr qsizetype offsetField = 10;
+
+    struct Row {
+        const char *name;
+        QByteArray file;
+    };
+    const Row rows[] = {
+        {"empty file", QByteArray()},
+        {"no BM signature", patched(buildBmp(direct), 0, "BA")},
+        {"truncated file header", buildBmp(direct).left(12)},
+        {"truncated info header", buildBmp(direct).left(30)},
+        {"truncated pixels", buildBmp(direct).chopped(1)},
+        {"huge width", with(direct, [](BmpFields &f) { f.width = 100000; })},
+        {"width 16385", with(direct, [](BmpFields &f) { f.width = 16385; })},
+        {"height 16385 top-down", with(direct, [](BmpFields &f) { f.height = -16385; })},
+        {"smallest height", with(direct, [](BmpFields &f) { f.height = INT32_MIN; })},
+        {"more than 64 Mi pixels", with(direct, [](BmpFields &f) { f.width = 8192; f.height = 8193; })},
+        {"64 Mi pixels of missing data", with(direct, [](BmpFields &f) { f.width = 8192; f.height = 8192; })},
+        {"zero height", with(direct, [](BmpFields &f) { f.height = 0; })},
+        {"zero width", with(direct, [](BmpFields &f) { f.width = 0; })},
+        {"negative width", with(direct, [](BmpFields &f) { f.width = -2; })},
+        {"offset past the end", patched(buildBmp(direct), offsetField, le32(1000))},
+        {"offset at the end", patched(buildBmp(direct), offsetField, le32(54 + 16))},
+        {"offset inside the header", patched(buildBmp(direct), offsetField, le32(20))},
+        {"offset of 2^32 - 1", patched(buildBmp(direct), offsetField, le32(0xffffffffu))},
+        {"bit depth 0", with(direct, [](BmpFields &f) { f.depth = 0; })},
+        {"bit depth 7", with(direct, [](BmpFields &f) { f.depth = 7; })},
+        {"bit depth 64", with(direct, [](BmpFields &f) { f.depth = 64; })},
+        {"16 bits in a core header", with(direct, [](BmpFields &f) { f.headerBytes = 12; f.depth = 16; })},
+        {"two planes", with(direct, [](BmpFields &f) { f.planes = 2; })},
+        {"header size 41", with(direct, [](BmpFields &f) { f.headerBytes = 41; })},
+        {"header size larger than the file", with(direct, [](BmpFields &f) { f.headerBytes = 124; }).left(60)},
+        {"JPEG compression", with(direct, [](BmpFields &f) { f.compression = 4; })},
+        {"palette index out of range", with(indexed, [](BmpFields &f) { f.pixels[5] = char(200); })},
+        {"index past the declared colours", with(indexed, [](BmpFields &f) { f.coloursUsed = 3; })},
+        {"300 colours declared", with(indexed, [](BmpFields &f) { f.coloursUsed = 300; })},
+        {"indexed without a palette", with(indexed, [](BmpFields &f) { f.palette.clear(); })},
+        {"bit fields on 24 bits",
+         with(direct, [](BmpFields &f) { f.compression = 3; f.masks = {0xff0000, 0xff00, 0xff}; })},
+        {"bit fields mask with a hole",
+         with(direct, [](BmpFields &f) {
+             f.depth = 32; f.compression = 3; f.masks = {0x00ff00ff, 0xff00, 0xff};
+         })},
+        {"bit fields mask wider than the pixel",
+         with(direct, [](BmpFields &f) {
+             f.depth = 16; f.compression = 3; f.masks = {0x1f0000, 0x7e0, 0x1f};
+         })},
+        {"bit fields masks cut off", with(direct, [](BmpFields &f) {
+             f.depth = 32; f.compression = 3; f.pixels.clear();
+         }).left(14 + 40 + 6)},
+        {"RLE8 on 24 bits", with(direct, [](BmpFields &f) { f.compression = 1; })},
+        {"RLE8 top-down", with(runs, [](BmpFields &f) { f.height = -f.height; })},
+        {"RLE8 without its end", with(runs, [](BmpFields &f) { f.pixels.chop(2); })},
+        {"RLE8 literal past the data", with(runs, [](BmpFields &f) { f.pixels = bytes({0, 9, 1, 1}); })},
+        {"RLE8 jump past the data", with(runs, [](BmpFields &f) { f.pixels = bytes({0, 2, 1}); })},
+        {"RLE8 index out of range", with(runs, [](BmpFields &f) { f.pixels = bytes({2, 9, 0, 1}); })},
+    };
+    for (const Row &row : rows)
+        EXPECT_FALSE(load(row.file)) << row.name;
+    EXPECT_FALSE(files::loadPicture(m_dir.filePath("missing.bmp")));
+    EXPECT_FALSE(files::loadPicture(m_dir.path()));
+}
+
+// Random damage to valid files: whatever comes out must be a sane picture. (Run
+// under the address sanitizer, this also shows that nothing is read out of bounds.)
+TEST_F(BmpReadTest, RandomDamageNeverCrashes)
+{
+    std::mt19937 random(7);
+    for (const DecodeRow &row : decodeRows) {
+        const QByteArray original = buildBmp(row.fields);
+        for (int round = 0; round < 200; ++round) {
+            QByteArray file = original;
+            const int changes = 1 + int(random() % 4);
+            for (int i = 0; i < changes; ++i)
+                file[qsizetype(random() % quint32(file.size()))] = char(random());
+            if (random() % 4 == 0)
+                file.truncate(qsizetype(random() % quint32(file.size())));
+            if (const auto image = load(file)) {
+                EXPECT_EQ(image->format(), QImage::Format_RGB32) << row.name;
+                EXPECT_LE(qint64(image->width()) * image->height(), 64 * 1024 * 1024) << row.name;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Settings values
+
+TEST(ValueReaderTest, ReadsFieldsAsTheSettingsFileHoldsThem)
+{
+    constexpr qint64 kLongMin = INT32_MIN, kLongMax = INT32_MAX;
+    constexpr qint64 kIntegerMin = -32768, kIntegerMax = 32767;
+    using Values = std::vector<std::optional<qint64>>;
+    struct Row {
+        const char *name;
+        QByteArray data;
+        Values expected;  // then the reader is at the end
+        qint64 minimum = kLongMin;
+        qint64 maximum = kLongMax;
+    };
+    const Row rows[] = {
+        {"empty data", "", {}},
+        {"lines ending in CR LF", "0\r\n-600\r\n255\r\n", {0, -600, 255}},
+        {"CR LF is one terminator, LF CR two", "1\r\n2\n\r3", {1, 2, std::nullopt, 3}},
+        {"LF and CR alone", "1\n2\r3", {1, 2, 3}},
+        {"commas", "1,2,,3", {1, 2, std::nullopt, 3}},
+        {"leading and trailing spaces", "  5\r\n 6 ,-7  ", {5, 6, -7}},
+        {"empty line", "\r\n4\r\n", {std::nullopt, 4}},
+        {"16-bit range", "-32768\r\n32767\r\n40000\r\n-32769\r\n7",
+         {-32768, 32767, std::nullopt, std::nullopt, 7}, kIntegerMin, kIntegerMax},
+        {"32-bit range", "2147483647,-2147483648,2147483648", {INT32_MAX, INT32_MIN, std::nullopt}},
+        {"64-bit edges", "9223372036854775807,-9223372036854775808,9223372036854775808,"
+                         "99999999999999999999999",
+         {INT64_MAX, INT64_MIN, std::nullopt, std::nullopt}, INT64_MIN, INT64_MAX},
+        {"letters and signs", "abc\r\n+5\r\n5x\r\n-\r\n--5\r\n5-\r\n1", {std::nullopt, std::nullopt,
+         std::nullopt, std::nullopt, std::nullopt, std::nullopt, 1}},
+        {"spaces inside, tabs, a decimal point", "1 2\r\n\t3\r\n4.0\r\n- 5\r\n6",
+         {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 6}},
+        {"leading zeros and minus zero", "007\r\n-0", {7, 0}},
+        {"trailing comma leaves nothing", "1,", {1}},
+        {"terminator alone", ",", {std::nullopt}},
+    };
+    for (const Row &row : rows) {
+        files::ValueReader reader(row.data);
+        for (size_t i = 0; i < row.expected.size(); ++i) {
+            EXPECT_FALSE(reader.atEnd()) << row.name << ", value " << i;
+            EXPECT_EQ(reader.next(row.minimum, row.maximum), row.expected[i])
+                << row.name << ", value " << i;
+        }
+        EXPECT_TRUE(reader.atEnd()) << row.name;
+        EXPECT_EQ(reader.next(row.minimum, row.maximum), std::nullopt) << row.name;
+    }
+}
+
+TEST(ValueReaderTest, ReadsAFirstRunSettingsFile)
+{
+    const std::vector<qint64> values = {0, -600, 0, 0, 3, 2, 0, 0, 0, 0, 255, 0, 0,
+                                        1, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0};
+    QByteArray file;
+    for (qint64 value : values)
+        file += QByteArray::number(value) + "\r\n";
+    files::ValueReader reader(file);
+    for (size_t line = 0; line < values.size(); ++line) {
+        const bool isLong = line < 7;
+        EXPECT_EQ(reader.next(isLong ? INT32_MIN : -32768, isLong ? INT32_MAX : 32767), values[line])
+            << "line " << line + 1;
+    }
+    EXPECT_TRUE(reader.atEnd());
+}
+
+}  // namespace
