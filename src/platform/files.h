@@ -23,8 +23,9 @@ bool createFolder(const QString &path);
 
 // Deletes a folder with all its content. Symbolic links inside it are removed as
 // links; what they point to is never touched, and only real subfolders are entered.
-// Content the owner may not delete is deleted with force: a subfolder without write
-// permission for its owner is given it first. False at the first failure (what was
+// Read-only content is deleted with force: a folder (this one or one inside it) that
+// its owner may not read, write or enter is given those rights first, when it can
+// be opened at all. False at the first failure (what was
 // deleted by then stays deleted), when nothing of that name exists, when the path is
 // itself a link (even to a folder) and for "." or "..".
 bool deleteFolder(const QString &path);

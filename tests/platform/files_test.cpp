@@ -140,6 +140,11 @@ struct FailureRow {
     std::function<void(const QString &folder)> restore = [](const QString &) {};
 };
 
+void PrintTo(const FailureRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class ReplaceFileFailureTest : public ::testing::TestWithParam<FailureRow> {};
 
 TEST_P(ReplaceFileFailureTest, LeavesTheFolderAsItWas)
@@ -150,9 +155,9 @@ TEST_P(ReplaceFileFailureTest, LeavesTheFolderAsItWas)
     ASSERT_TRUE(QDir().mkdir(folder));
     writeBytes(folder + "/target", "old content");
     QString target = folder + "/target";
-    const auto before = snapshot(folder);
     if (const std::string reason = row.arrange(folder, target); !reason.empty())
         GTEST_SKIP() << reason;
+    const auto before = snapshot(folder);
     const bool replaced = files::replaceFile(target, QByteArray(64 * 1024, 'n'));
     row.restore(folder);
     EXPECT_FALSE(replaced);
@@ -280,6 +285,10 @@ TEST(FolderTest, DeleteFolderRefusesALinkGivenAsTheFolder)
     EXPECT_FALSE(files::deleteFolder(dir.filePath("missing")));
     EXPECT_FALSE(files::deleteFolder(dir.filePath("outside/keep.bmp")));
     EXPECT_EQ(snapshot(dir.path()), before);
+
+    // A real folder named with a trailing slash is deleted all the same.
+    EXPECT_TRUE(files::deleteFolder(outside + "/"));
+    EXPECT_FALSE(files::exists(outside));
 }
 
 TEST(FolderTest, CopyFolderContentCopiesRegularFilesOnly)
@@ -319,7 +328,7 @@ TEST(FolderTest, QueriesAndCreation)
     EXPECT_TRUE(files::exists(dir.filePath("folder")));
     EXPECT_FALSE(files::exists(dir.filePath("dangling")));
     EXPECT_FALSE(files::exists(dir.filePath("missing")));
-    EXPECT_FALSE(files::exists(QString("a\0b", 3)));
+    EXPECT_FALSE(files::exists(QString::fromUtf8("a\0b", 3)));
     EXPECT_TRUE(files::isFolder(dir.filePath("folder link")));
     EXPECT_FALSE(files::isFolder(dir.filePath("file")));
 
@@ -411,9 +420,9 @@ struct BmpFields {
     quint16 depth = 24;
     quint32 compression = 0;
     quint32 coloursUsed = 0;
-    std::vector<quint32> masks;  // after a 40-byte header, inside the larger ones
-    std::vector<QRgb> palette;
-    QByteArray pixels;
+    std::vector<quint32> masks = {};  // after a 40-byte header, inside the larger ones
+    std::vector<QRgb> palette = {};
+    QByteArray pixels = {};
 };
 
 QByteArray buildBmp(const BmpFields &fields)
@@ -455,6 +464,14 @@ constexpr QRgb kWhite = 0xffffffffu;
 constexpr QRgb kGrey = 0xff808080u;
 const std::vector<QRgb> kFourColours = {kRed, kGreen, kBlue, kWhite};
 const std::vector<QRgb> kSixColours = {kBlack, kRed, kGreen, kBlue, kWhite, kGrey};
+
+// Runs, a literal with its padding byte, a pixel the data skips; all ends marked.
+const BmpFields kRle8Picture = {.width = 4, .height = 2, .depth = 8, .compression = 1,
+                                .palette = kFourColours,
+                                .pixels = bytes({4, 1, 0, 0, /**/ 0, 3, 2, 3, 0, 0, /**/ 0, 1})};
+const BmpFields kRle4Picture = {.width = 5, .height = 2, .depth = 4, .compression = 2,
+                                .palette = kSixColours,
+                                .pixels = bytes({5, 0x12, 0, 0, /**/ 0, 3, 0x34, 0x50, /**/ 0, 1})};
 
 struct DecodeRow {
     const char *name;
@@ -520,10 +537,7 @@ const DecodeRow decodeRows[] = {
      {.headerBytes = 12, .width = 2, .height = 1, .depth = 8, .palette = {kGreen, kBlue},
       .pixels = bytes({1, 0, 0, 0})},
      2, {kBlue, kGreen}},
-    {"RLE8 runs, literal and a pixel left black",
-     {.width = 4, .height = 2, .depth = 8, .compression = 1, .palette = kFourColours,
-      .pixels = bytes({4, 1, 0, 0, /**/ 0, 3, 2, 3, 0, 0, /**/ 0, 1})},
-     4, {kBlue, kWhite, kRed, kBlack, kGreen, kGreen, kGreen, kGreen}},
+    {"RLE8 runs, literal and a pixel left black", kRle8Picture, 4, {kBlue, kWhite, kRed, kBlack, kGreen, kGreen, kGreen, kGreen}},
     {"RLE8 jump",
      {.width = 3, .height = 2, .depth = 8, .compression = 1, .palette = kFourColours,
       .pixels = bytes({1, 1, 0, 2, 1, 1, 1, 2, 0, 1})},
@@ -532,10 +546,7 @@ const DecodeRow decodeRows[] = {
      {.width = 2, .height = 1, .depth = 8, .compression = 1, .palette = kFourColours,
       .pixels = bytes({5, 3, 0, 1})},
      2, {kWhite, kWhite}},
-    {"RLE4 runs and literal",
-     {.width = 5, .height = 2, .depth = 4, .compression = 2, .palette = kSixColours,
-      .pixels = bytes({5, 0x12, 0, 0, /**/ 0, 3, 0x34, 0x50, /**/ 0, 1})},
-     5, {kBlue, kWhite, kGrey, kBlack, kBlack, kRed, kGreen, kRed, kGreen, kRed}},
+    {"RLE4 runs and literal", kRle4Picture, 5, {kBlue, kWhite, kGrey, kBlack, kBlack, kRed, kGreen, kRed, kGreen, kRed}},
 };
 
 class BmpReadTest : public ::testing::Test {
@@ -571,8 +582,8 @@ TEST_F(BmpReadTest, EveryTruncationFails)
     const BmpFields pictures[] = {
         {.width = 4, .height = 2, .depth = 24, .pixels = QByteArray(24, '\x40')},
         {.width = 4, .height = 2, .depth = 8, .palette = kFourColours, .pixels = QByteArray(8, '\x02')},
-        decodeRows[15].fields,
-        decodeRows[18].fields,
+        kRle8Picture,
+        kRle4Picture,
     };
     for (const BmpFields &fields : pictures) {
         const QByteArray file = buildBmp(fields);
@@ -588,7 +599,7 @@ TEST_F(BmpReadTest, DamagedFilesFail)
     const BmpFields indexed = {.width = 4, .height = 2, .depth = 8, .palette = kFourColours,
                                .pixels = bytes({0, 1, 2, 3, 3, 2, 1, 0})};
     const BmpFields direct = {.width = 2, .height = 2, .depth = 24, .pixels = QByteArray(16, '\x40')};
-    const BmpFields runs = decodeRows[15].fields;
+    const BmpFields runs = kRle8Picture;
     auto with = [](BmpFields fields, const std::function<void(BmpFields &)> &change) {
         change(fields);
         return buildBmp(fields);
@@ -608,7 +619,8 @@ TEST_F(BmpReadTest, DamagedFilesFail)
         {"no BM signature", patched(buildBmp(direct), 0, "BA")},
         {"truncated file header", buildBmp(direct).left(12)},
         {"truncated info header", buildBmp(direct).left(30)},
-        {"truncated pixels", buildBmp(direct).chopped(1)},
+        // The last two bytes are the padding of the last row, which may be missing.
+        {"truncated pixels", buildBmp(direct).chopped(3)},
         {"huge width", with(direct, [](BmpFields &f) { f.width = 100000; })},
         {"width 16385", with(direct, [](BmpFields &f) { f.width = 16385; })},
         {"height 16385 top-down", with(direct, [](BmpFields &f) { f.height = -16385; })},
