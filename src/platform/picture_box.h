@@ -10,6 +10,10 @@
 //
 // Every write to the visible surface is reported as a changed rectangle; the box's view
 // repaints only those rectangles.
+//
+// Both pictures are Format_RGB32 of the box's pixel size. They share their pixels where
+// they can (a picture assigned to the box is not copied until something draws on it), so
+// Image(), setPicture() and Refresh() cost no full copy by themselves.
 
 #include "platform/raster.h"
 #include "platform/win32.h"
@@ -40,6 +44,8 @@ public:
     PictureBox &operator=(const PictureBox &) = delete;
 
     // ---- Geometry (twips, as the form runtime gives it) ----
+    // The pixel size is the twips size / 15 rounded to the nearest integer. A resize keeps
+    // the pixels that still fit and fills new area with BackColor.
     int32_t Left() const;
     int32_t Top() const;
     int32_t Width() const;   // outer size in twips (no border)
@@ -58,12 +64,19 @@ public:
     // ---- Pictures ----
     bool AutoRedraw() const { return m_autoRedraw; }
     void setAutoRedraw(bool on);
-    void setPicture(const QImage &picture);  // `Picture = ...`
+    // `Picture = ...`: the persistent picture becomes BackColor with `picture` at (0, 0)
+    // (an auto-size box first takes its size), and so does the visible surface, which
+    // wipes what was drawn on it. A null picture clears.
+    void setPicture(const QImage &picture);
     void clearPicture();                     // `Picture = Nothing` / `LoadPicture("")`
-    QImage Image() const;                    // the persistent picture
-    HDC hDC();                               // persistent while AutoRedraw, else the surface
-    void Refresh();                          // shows the persistent picture (AutoRedraw on)
+    QImage Image() const;                    // the persistent picture (a shared copy)
+    // Persistent while AutoRedraw (and always for a hidden box), else the surface.
+    HDC hDC();
+    // With AutoRedraw on, shows the persistent picture; with it off the surface keeps its
+    // pixels (nothing is ever lost to an exposure) and the Paint event runs.
+    void Refresh();
     COLORREF BackColor() const { return m_backColor; }
+    // The colour of new area and of clearPicture(); what is shown does not change.
     void setBackColor(COLORREF colour);
 
     // ---- Pen state ----
@@ -75,16 +88,27 @@ public:
     COLORREF ForeColor = 0;
 
     // ---- Drawing methods, in the box's scale ----
+    // They draw into the persistent picture while AutoRedraw is on (the surface follows)
+    // and into the visible surface while it is off. Coordinates become pixels as
+    // nearest(v / 15) in twips and nearest(v) in pixels, the same way in every method, so
+    // that a figure drawn twice with the not-xor pen hits the same pixels and vanishes.
+    // Non-finite coordinates draw nothing.
     enum class LineKind { Segment, Box, FilledBox };
+    // A segment includes both ends. A box outline changes every pixel of its outline
+    // exactly once (wide pens: bands of the pen's width centred on the edges); a filled
+    // box covers both corners.
     void Line(float x1, float y1, float x2, float y2, COLORREF colour,
               LineKind kind = LineKind::Segment);
     // Aspect below 1 (by magnitude): horizontal radius r, vertical r * |aspect|;
-    // otherwise vertical r, horizontal r / |aspect|. r is in the horizontal unit.
+    // otherwise vertical r, horizontal r / |aspect|. r is in the horizontal unit. The radii
+    // are not rounded; a negative radius draws nothing.
     void Circle(float x, float y, float radius, COLORREF colour, float aspect = 1.0f);
-    // Draws `picture` into the destination rectangle, scaling; a negative width or height
-    // mirrors it. Source rectangle: the whole picture unless given (in its pixels).
+    // Draws `picture` into the destination rectangle, scaling (nearest neighbour, copy
+    // pen); a negative width or height mirrors it, the rectangle then reaching from x + width
+    // to x. Source rectangle: the whole picture unless given (in its pixels).
     void PaintPicture(const QImage &picture, float x, float y, float width, float height,
                       QRect source = QRect());
+    // The colour of the pixel drawing would reach; 0xFFFFFFFF (-1) outside the box.
     COLORREF Point(float x, float y);
 
     // ---- Pointer ----
@@ -98,6 +122,9 @@ public:
         MouseUp;
     std::function<void(int16_t &keyCode, int16_t shift)> KeyDown;
     std::function<void()> Paint;
+    // Told about every rectangle of visible pixels that changed (of the persistent picture
+    // for a hidden box), after the view was asked to repaint it.
+    std::function<void(QRect rect)> surfaceChanged;
 
     HWND hWnd() const { return m_window; }
     QWidget *widget() const;
@@ -119,6 +146,10 @@ private:
     QImage &drawTarget();
     void damage(QRect rect);
     void resizePixels(int width, int height);
+    void applyGeometry();
+    void updateCursor();
+    bool ownsWindow() const;
+    LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     Kind m_kind;
     HWND m_window = nullptr;

@@ -1,0 +1,19 @@
+#pragma once
+// The settings file: 25 decimal integers, one per line, each ending in CR LF, whose
+// meaning comes from their position alone (see SharedState for the order). Lines 1-7
+// hold Long values, lines 8-25 Integer values. The file is named by
+// shared.SettingsFileName, relative to the current directory, which is the program
+// folder.
+
+// Makes the program folder current, creates an empty settings file if none is there,
+// and reads the 25 persisted variables. The values are read in groups of 25 for as long
+// as data remains, so a longer file is read again from field 1 and the last values win.
+// The first value that is missing, unreadable or out of range for its width ends the
+// reading: the values read before it stay, the others keep what they held. Nothing is
+// ever reported.
+void LoadSettings();
+
+// Writes the 25 persisted variables. The file is replaced atomically, so a crash or a
+// full disk never leaves a truncated file; a save that fails leaves the old file as it
+// was and reports nothing.
+void SaveSettings();

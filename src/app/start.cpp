@@ -1,0 +1,51 @@
+#include "app/start.h"
+
+#include "app/forms_access.h"
+#include "app/shared_state.h"
+#include "platform/backend.h"
+#include "platform/forms.h"
+#include "platform/raster.h"
+#include "toolbar/form1.h"
+
+#include <QDir>
+
+namespace Start {
+
+void Main()
+{
+    if (App::PrevInstance()) {
+        // The running instance is not told anything; this one ends before it has read a
+        // setting or made a window.
+        MsgBox(QStringLiteral("このプログラムは複数起動が出来ません。　終了します。"), vbOKOnly,
+               QStringLiteral("Inkveil"));
+        platform::backend().exitProcess(0);
+        return;
+    }
+
+    QDir::setCurrent(App::Path());
+
+    // Measured once: a later change of the display resolution is not noticed.
+    shared.ScreenWidthPx =
+        int16_t(raster::nearest(double(Screen::Width()) / Screen::TwipsPerPixelX()));
+    shared.ScreenHeightPx =
+        int16_t(raster::nearest(double(Screen::Height()) / Screen::TwipsPerPixelY()));
+
+    InitGlobals();
+
+    // The load handler parks the toolbar above the screen and shows it properly only
+    // when asked to; the Show that follows leaves a parked toolbar where nobody sees it.
+    if (forms::Form1 == nullptr)
+        forms::Form1 = new ::Form1;
+    forms::Form1->Load();
+    forms::Form1->Show();
+}
+
+void requestExit()
+{
+    if (forms::Form1 != nullptr && forms::Form1->isLoaded())
+        forms::Form1->mnu_終了_Click();
+    else
+        platform::backend().exitProcess(0);
+}
+
+}  // namespace Start

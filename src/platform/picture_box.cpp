@@ -1,0 +1,719 @@
+#include "platform/picture_box.h"
+
+#include "platform/backend.h"
+#include "platform/windows.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int TwipsInPixel = 15;
+constexpr int16_t ScalePixels = 3;
+
+// Pixel coordinates far outside any surface are held here so that the conversion to int
+// stays defined; the raster operations clip exactly whatever lies inside this range.
+constexpr double CoordinateLimit = double(1 << 30);
+
+int toPixel(double v)
+{
+    return raster::nearest(std::clamp(v, -CoordinateLimit, CoordinateLimit));
+}
+
+bool finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
+
+// Mouse messages carry Shift and Ctrl in wParam but not Alt, which the events report too.
+bool altDown()
+{
+    return platform::hasBackend() && platform::backend().isKeyDown(VK_MENU);
+}
+
+// A read-only view of an image that must not be detached (reading a picture shared with
+// another one must not copy it). The raster operations never write their source.
+raster::PixelView readView(const QImage &image)
+{
+    if (image.isNull())
+        return {};
+    return raster::PixelView{
+        const_cast<uint32_t *>(reinterpret_cast<const uint32_t *>(image.constBits())),
+        image.width(), image.height(), static_cast<int>(image.bytesPerLine() / 4)};
+}
+
+QImage inSurfaceFormat(const QImage &picture)
+{
+    return picture.format() == QImage::Format_RGB32
+               ? picture
+               : picture.convertToFormat(QImage::Format_RGB32);
+}
+
+// Fills `image` with one colour: in place when nobody else holds its pixels, else on a
+// new buffer, so that pixels about to be overwritten are never copied first.
+void fillImage(QImage &image, QSize size, uint32_t colour)
+{
+    if (image.size() == size && image.isDetached() && !image.isNull())
+        raster::fillRect(raster::viewOf(image), image.rect(), colour);
+    else
+        image = raster::makeSurface(size.width(), size.height(), colour);
+}
+
+QImage resized(const QImage &old, int width, int height, uint32_t fill)
+{
+    QImage image = raster::makeSurface(width, height, fill);
+    if (!image.isNull() && !old.isNull())
+        raster::copyBlock(raster::viewOf(image), 0, 0, readView(old), 0, 0, old.width(),
+                          old.height());
+    return image;
+}
+
+// Outline of the box with corners `box` (both included) as four pieces that do not
+// overlap: a band of the pen's width centred on each edge, the corners belonging to the
+// top and bottom bands. Under the not-xor pen every pixel then changes exactly once.
+void drawSolidBox(raster::PixelView view, QRect box, const raster::Pen &pen, QRect *changed)
+{
+    const int w = pen.width;
+    const int before = (w - 1) / 2;
+    const QRect outer(QPoint(box.left() - before, box.top() - before),
+                      QPoint(box.right() - before + w - 1, box.bottom() - before + w - 1));
+    const QRect inner(QPoint(outer.left() + w, outer.top() + w),
+                      QPoint(outer.right() - w, outer.bottom() - w));
+    if (inner.width() <= 0 || inner.height() <= 0) {
+        raster::fillRect(view, outer, pen.colour, pen.mode, changed);
+        return;
+    }
+    const QRect pieces[] = {
+        QRect(outer.topLeft(), QPoint(outer.right(), inner.top() - 1)),
+        QRect(QPoint(outer.left(), inner.bottom() + 1), outer.bottomRight()),
+        QRect(QPoint(outer.left(), inner.top()), QPoint(inner.left() - 1, inner.bottom())),
+        QRect(QPoint(inner.right() + 1, inner.top()), QPoint(outer.right(), inner.bottom())),
+    };
+    for (const QRect &piece : pieces)
+        raster::fillRect(view, piece, pen.colour, pen.mode, changed);
+}
+
+// A dotted one-pixel outline: the perimeter walked once, clockwise from the top-left
+// corner, 3 pixels on and 3 off, each run of dots written as one small rectangle.
+void drawDottedBox(raster::PixelView view, QRect box, const raster::Pen &pen, QRect *changed)
+{
+    struct Leg {
+        QPoint start;
+        QPoint step;
+        int length;
+    };
+    const int l = box.left(), t = box.top(), r = box.right(), b = box.bottom();
+    Leg legs[4];
+    int legCount = 0;
+    if (t == b) {
+        legs[legCount++] = {QPoint(l, t), QPoint(1, 0), r - l + 1};
+    } else if (l == r) {
+        legs[legCount++] = {QPoint(l, t), QPoint(0, 1), b - t + 1};
+    } else {
+        legs[legCount++] = {QPoint(l, t), QPoint(1, 0), r - l + 1};
+        legs[legCount++] = {QPoint(r, t + 1), QPoint(0, 1), b - t};
+        legs[legCount++] = {QPoint(r - 1, b), QPoint(-1, 0), r - l};
+        legs[legCount++] = {QPoint(l, b - 1), QPoint(0, -1), b - t - 1};
+    }
+    int phase = 0;  // position in the 6-pixel pattern, carried round the corners
+    for (int i = 0; i < legCount; ++i) {
+        const Leg &leg = legs[i];
+        int k = 0;
+        while (k < leg.length) {
+            if (phase < 3) {
+                const int run = std::min(3 - phase, leg.length - k);
+                const QPoint first = leg.start + leg.step * k;
+                const QPoint last = leg.start + leg.step * (k + run - 1);
+                raster::fillRect(view,
+                                 QRect(QPoint(std::min(first.x(), last.x()), std::min(first.y(), last.y())),
+                                       QPoint(std::max(first.x(), last.x()), std::max(first.y(), last.y()))),
+                                 pen.colour, pen.mode, changed);
+                k += run;
+                phase = (phase + run) % 6;
+            } else {
+                const int gap = std::min(6 - phase, leg.length - k);
+                k += gap;
+                phase = (phase + gap) % 6;
+            }
+        }
+    }
+}
+
+int buttonBit(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+// The virtual-key code of a key event; 0 for keys the program has no code for. Digits of
+// the numeric keypad have codes of their own, apart from the top-row digits.
+int virtualKeyOf(const QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool keypad = event->modifiers().testFlag(Qt::KeypadModifier);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return keypad ? 0x60 + (key - Qt::Key_0) : '0' + (key - Qt::Key_0);
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return 'A' + (key - Qt::Key_A);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return VK_F1 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Tab: return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Pause: return 0x13;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Print: return VK_SNAPSHOT;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    case Qt::Key_Asterisk: return keypad ? 0x6A : 0;
+    case Qt::Key_Plus: return keypad ? 0x6B : 0xBB;
+    case Qt::Key_Equal: return 0xBB;
+    case Qt::Key_Comma: return 0xBC;
+    case Qt::Key_Minus: return keypad ? 0x6D : VK_OEM_MINUS;
+    case Qt::Key_Period: return keypad ? 0x6E : 0xBE;
+    case Qt::Key_Slash: return keypad ? 0x6F : 0xBF;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+// ---- The view ------------------------------------------------------------------------
+
+// Shows the visible surface and hands real input to the window registry in screen
+// coordinates, where it takes the same road as simulated input.
+class PictureBox::View final : public QWidget {
+public:
+    View(PictureBox *box, QWidget *parent) : QWidget(parent), m_box(box)
+    {
+        // The surface covers the whole widget, so Qt need not clear it first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    ~View() override
+    {
+        // The parent widget may be torn down before the box: leave no dangling pointers.
+        if (m_box->ownsWindow())
+            m_box->m_window->widget = nullptr;
+        m_box->m_view = nullptr;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        const QImage &surface = m_box->m_surface;
+        if (surface.isNull())
+            return;
+        QPainter painter(this);
+        for (const QRect &rect : event->region())
+            painter.drawImage(rect.topLeft(), surface, rect);
+    }
+
+    // After each delivery the box (and this view) may be gone: a key can end the capture.
+    void mousePressEvent(QMouseEvent *event) override { deliverButton(event, true); }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { deliverButton(event, true); }
+    void mouseReleaseEvent(QMouseEvent *event) override { deliverButton(event, false); }
+
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        windows::deliverMouseMove(event->globalPosition().toPoint());
+    }
+
+    void wheelEvent(QWheelEvent *event) override
+    {
+        // Qt's angle delta uses the same 120 per notch as the system's wheel messages.
+        const int delta = event->angleDelta().y();
+        event->accept();
+        if (delta != 0)
+            windows::deliverWheel(event->globalPosition().toPoint(), delta);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override { deliverKeyEvent(event, true); }
+    void keyReleaseEvent(QKeyEvent *event) override
+    {
+        if (event->isAutoRepeat()) {  // the system repeats key-downs only
+            event->accept();
+            return;
+        }
+        deliverKeyEvent(event, false);
+    }
+
+private:
+    void deliverButton(QMouseEvent *event, bool down)
+    {
+        const int button = buttonBit(event->button());
+        event->accept();
+        if (button != 0)
+            windows::deliverMouseButton(event->globalPosition().toPoint(), button, down);
+    }
+
+    void deliverKeyEvent(QKeyEvent *event, bool down)
+    {
+        const int vk = virtualKeyOf(event);
+        if (vk == 0) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        windows::deliverKey(m_box->m_window, vk, down);
+    }
+
+    PictureBox *m_box;
+};
+
+// ---- Construction ----------------------------------------------------------------------
+
+PictureBox::PictureBox(Kind kind, QWidget *parentWidget, HWND parentWindow)
+    : m_kind(kind), m_imageDC{&m_image, this}, m_surfaceDC{&m_surface, this},
+      m_rectTwips(0, 0, 0, 0)
+{
+    if (m_kind != Kind::Windowed)
+        return;
+    m_view = new View(this, parentWidget);
+    m_window = windows::createWindow(QStringLiteral("PictureBox"), parentWindow);
+    m_window->widget = m_view;
+    m_window->pictureBox = this;
+    m_window->opaque = true;
+    m_window->defaultHandler = [this](UINT msg, WPARAM wParam, LPARAM lParam) {
+        return handleMessage(msg, wParam, lParam);
+    };
+    m_window->paintInto = [this](QImage &target, QPoint origin, QRect area) {
+        const QRect part = QRect(origin, m_surface.size()) & area & target.rect();
+        if (part.isEmpty())
+            return;
+        raster::copyBlock(raster::viewOf(target), part.x(), part.y(), readView(m_surface),
+                          part.x() - origin.x(), part.y() - origin.y(), part.width(),
+                          part.height());
+    };
+    applyGeometry();
+    windows::changed(m_window);
+    updateCursor();
+    if (parentWidget)
+        m_view->show();
+}
+
+PictureBox::~PictureBox()
+{
+    if (ownsWindow())
+        windows::destroyWindow(m_window);
+    m_window = nullptr;
+    delete m_view;
+}
+
+// The parent's record may have taken this one along already, and a new record may have
+// been given the same address since.
+bool PictureBox::ownsWindow() const
+{
+    return windows::isWindow(m_window) && m_window->pictureBox == this;
+}
+
+// ---- Geometry ----------------------------------------------------------------------------
+
+int32_t PictureBox::Left() const { return m_rectTwips.x(); }
+int32_t PictureBox::Top() const { return m_rectTwips.y(); }
+int32_t PictureBox::Width() const { return m_rectTwips.width(); }
+int32_t PictureBox::Height() const { return m_rectTwips.height(); }
+
+void PictureBox::setWidth(int32_t twips)
+{
+    m_rectTwips.setWidth(std::max(0, twips));
+    applyGeometry();
+}
+
+void PictureBox::setHeight(int32_t twips)
+{
+    m_rectTwips.setHeight(std::max(0, twips));
+    applyGeometry();
+}
+
+void PictureBox::Move(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    m_rectTwips = QRect(left, top, std::max(0, width), std::max(0, height));
+    applyGeometry();
+}
+
+void PictureBox::setScaleMode(int16_t mode) { m_scaleMode = mode; }
+
+float PictureBox::ScaleWidth() const { return fromPixelsX(pixelWidth()); }
+float PictureBox::ScaleHeight() const { return fromPixelsY(pixelHeight()); }
+int PictureBox::pixelWidth() const { return m_image.width(); }
+int PictureBox::pixelHeight() const { return m_image.height(); }
+
+void PictureBox::applyGeometry()
+{
+    const QRect pixels(raster::nearest(m_rectTwips.x() / double(TwipsInPixel)),
+                       raster::nearest(m_rectTwips.y() / double(TwipsInPixel)),
+                       raster::nearest(m_rectTwips.width() / double(TwipsInPixel)),
+                       raster::nearest(m_rectTwips.height() / double(TwipsInPixel)));
+    resizePixels(pixels.width(), pixels.height());
+    if (m_view)
+        m_view->setGeometry(pixels);
+    if (m_window)
+        windows::setRect(m_window, pixels);
+}
+
+void PictureBox::resizePixels(int width, int height)
+{
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (m_image.width() == width && m_image.height() == height)
+        return;
+    const uint32_t fill = pixelFromColorref(m_backColor);
+    const bool shared = m_surface.constBits() == m_image.constBits();
+    m_image = resized(m_image, width, height, fill);
+    if (m_kind == Kind::Windowed) {
+        m_surface = shared ? m_image : resized(m_surface, width, height, fill);
+        if (m_view)
+            m_view->update();
+    }
+    damage(QRect(0, 0, width, height));
+}
+
+// ---- Pictures ----------------------------------------------------------------------------
+
+void PictureBox::setAutoRedraw(bool on) { m_autoRedraw = on; }
+
+void PictureBox::setPicture(const QImage &picture)
+{
+    if (picture.isNull()) {
+        clearPicture();
+        return;
+    }
+    const QImage source = inSurfaceFormat(picture);
+    if (AutoSize) {
+        // Taking the picture first makes the resize below find the size already right.
+        m_image = source;
+        m_rectTwips.setSize(QSize(source.width() * TwipsInPixel, source.height() * TwipsInPixel));
+        applyGeometry();
+    } else if (source.size() == m_image.size()) {
+        m_image = source;
+    } else {
+        fillImage(m_image, m_image.size(), pixelFromColorref(m_backColor));
+        raster::copyBlock(raster::viewOf(m_image), 0, 0, readView(source), 0, 0, source.width(),
+                          source.height());
+    }
+    if (m_kind == Kind::Windowed) {
+        m_surface = m_image;
+        if (m_view)
+            m_view->update();
+    }
+    damage(m_image.rect());
+}
+
+void PictureBox::clearPicture()
+{
+    fillImage(m_image, m_image.size(), pixelFromColorref(m_backColor));
+    if (m_kind == Kind::Windowed) {
+        m_surface = m_image;
+        if (m_view)
+            m_view->update();
+    }
+    damage(m_image.rect());
+}
+
+QImage PictureBox::Image() const { return m_image; }
+
+HDC PictureBox::hDC()
+{
+    return m_kind == Kind::Windowed && !m_autoRedraw ? &m_surfaceDC : &m_imageDC;
+}
+
+void PictureBox::Refresh()
+{
+    if (m_kind != Kind::Windowed)
+        return;
+    if (m_autoRedraw) {
+        m_surface = m_image;
+        if (m_view)
+            m_view->update();
+        damage(m_surface.rect());
+        return;
+    }
+    if (m_view)
+        m_view->update();
+    if (Paint) {
+        auto handler = Paint;  // the handler may replace itself
+        handler();
+    }
+}
+
+void PictureBox::setBackColor(COLORREF colour) { m_backColor = colour; }
+
+const QImage &PictureBox::surface() const
+{
+    return m_kind == Kind::Windowed ? m_surface : m_image;
+}
+
+QWidget *PictureBox::widget() const { return m_view; }
+
+void PictureBox::imageChanged(const QImage *image, QRect rect)
+{
+    if (!image)
+        return;
+    rect &= image->rect();
+    if (rect.isEmpty())
+        return;
+    if (image == &m_surface) {
+        damage(rect);
+        return;
+    }
+    if (image != &m_image)
+        return;
+    if (m_kind == Kind::Hidden) {
+        damage(rect);
+        return;
+    }
+    if (!m_autoRedraw)
+        return;  // the persistent picture changed; the surface shows it at the next Refresh
+    if (m_surface.constBits() != m_image.constBits())
+        raster::copyBlock(raster::viewOf(m_surface), rect.x(), rect.y(), readView(m_image),
+                          rect.x(), rect.y(), rect.width(), rect.height());
+    damage(rect);
+}
+
+void PictureBox::damage(QRect rect)
+{
+    if (rect.isEmpty())
+        return;
+    if (m_view)
+        m_view->update(rect);
+    if (surfaceChanged)
+        surfaceChanged(rect);
+}
+
+// ---- Drawing -----------------------------------------------------------------------------
+
+double PictureBox::toPixelsX(double v) const
+{
+    return m_scaleMode == ScalePixels ? v : v / TwipsInPixel;
+}
+
+double PictureBox::toPixelsY(double v) const
+{
+    return m_scaleMode == ScalePixels ? v : v / TwipsInPixel;
+}
+
+float PictureBox::fromPixelsX(int px) const
+{
+    return m_scaleMode == ScalePixels ? float(px) : float(px) * TwipsInPixel;
+}
+
+float PictureBox::fromPixelsY(int py) const
+{
+    return m_scaleMode == ScalePixels ? float(py) : float(py) * TwipsInPixel;
+}
+
+raster::Pen PictureBox::pen(COLORREF colour) const
+{
+    raster::Pen pen;
+    pen.colour = pixelFromColorref(colour);
+    pen.width = std::max<int>(1, DrawWidth);
+    pen.mode = DrawMode == 10 ? raster::PenMode::NotXor : raster::PenMode::Copy;
+    // Wider pens always draw solid, as the system does.
+    pen.style = DrawStyle == 2 && pen.width == 1 ? raster::PenStyle::Dotted
+                                                 : raster::PenStyle::Solid;
+    return pen;
+}
+
+QImage &PictureBox::drawTarget()
+{
+    return m_kind == Kind::Windowed && !m_autoRedraw ? m_surface : m_image;
+}
+
+void PictureBox::Line(float x1, float y1, float x2, float y2, COLORREF colour, LineKind kind)
+{
+    if (!finite(x1, y1) || !finite(x2, y2))
+        return;
+    QImage &target = drawTarget();
+    if (target.isNull())
+        return;
+    const raster::PixelView view = raster::viewOf(target);
+    const QPoint a(toPixel(toPixelsX(x1)), toPixel(toPixelsY(y1)));
+    const QPoint b(toPixel(toPixelsX(x2)), toPixel(toPixelsY(y2)));
+    const QRect box(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                    QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    const raster::Pen p = pen(colour);
+    QRect changed;
+    switch (kind) {
+    case LineKind::Segment:
+        raster::drawLine(view, a, b, p, &changed);
+        break;
+    case LineKind::Box:
+        if (p.style == raster::PenStyle::Dotted)
+            drawDottedBox(view, box, p, &changed);
+        else
+            drawSolidBox(view, box, p, &changed);
+        break;
+    case LineKind::FilledBox:
+        raster::fillRect(view, box, p.colour, p.mode, &changed);
+        break;
+    }
+    imageChanged(&target, changed);
+}
+
+void PictureBox::Circle(float x, float y, float radius, COLORREF colour, float aspect)
+{
+    if (!finite(x, y) || !finite(radius, aspect) || radius < 0)
+        return;
+    const double magnitude = std::fabs(double(aspect));
+    double rx = radius;
+    double ry = radius;
+    if (magnitude < 1)
+        ry = radius * magnitude;
+    else
+        rx = radius / magnitude;
+    // The radii scale like coordinates but stay fractional.
+    rx = toPixelsX(rx);
+    ry = toPixelsY(ry);
+    if (!std::isfinite(rx) || !std::isfinite(ry))
+        return;
+    QImage &target = drawTarget();
+    if (target.isNull())
+        return;
+    const QPointF centre(toPixel(toPixelsX(x)), toPixel(toPixelsY(y)));
+    QRect changed;
+    raster::drawEllipse(raster::viewOf(target), centre, rx, ry, pen(colour), &changed);
+    imageChanged(&target, changed);
+}
+
+void PictureBox::PaintPicture(const QImage &picture, float x, float y, float width, float height,
+                              QRect source)
+{
+    if (picture.isNull() || !finite(x, y) || !finite(width, height))
+        return;
+    QImage &target = drawTarget();
+    if (target.isNull())
+        return;
+    if (source.isNull())
+        source = picture.rect();
+    // The position and the size are rounded separately, so that a picture painted at its
+    // own size keeps it wherever it lands.
+    const int dx = toPixel(toPixelsX(x));
+    const int dy = toPixel(toPixelsY(y));
+    const int dw = toPixel(toPixelsX(width));
+    const int dh = toPixel(toPixelsY(height));
+    if (dw == 0 || dh == 0 || source.width() == 0 || source.height() == 0)
+        return;
+    const raster::PixelView view = raster::viewOf(target);
+    QImage converted;
+    if (picture.format() != QImage::Format_RGB32)
+        converted = picture.convertToFormat(QImage::Format_RGB32);
+    const QImage &pixels = converted.isNull() ? picture : converted;
+    // A negative size makes the block reach from d + size to d, mirrored.
+    QRect changed;
+    raster::stretchBlock(view, dx, dy, dw, dh, readView(pixels), source.x(), source.y(),
+                         source.width(), source.height(), &changed);
+    imageChanged(&target, changed);
+}
+
+COLORREF PictureBox::Point(float x, float y)
+{
+    if (!finite(x, y))
+        return CLR_INVALID;
+    const QImage &image = drawTarget();
+    const int px = toPixel(toPixelsX(x));
+    const int py = toPixel(toPixelsY(y));
+    if (!image.rect().contains(px, py))
+        return CLR_INVALID;
+    return colorrefFromPixel(reinterpret_cast<const uint32_t *>(image.constScanLine(py))[px]);
+}
+
+// ---- Pointer -----------------------------------------------------------------------------
+
+void PictureBox::setMousePointer(int16_t pointer)
+{
+    m_mousePointer = pointer;
+    updateCursor();
+}
+
+void PictureBox::setMouseIcon(const CursorPicture &icon)
+{
+    m_mouseIcon = icon;
+    updateCursor();
+}
+
+void PictureBox::updateCursor()
+{
+    if (!m_view)
+        return;
+    if (m_mousePointer == 99 && !m_mouseIcon.image.isNull())
+        m_view->setCursor(QCursor(QPixmap::fromImage(m_mouseIcon.image), m_mouseIcon.hotSpot.x(),
+                                  m_mouseIcon.hotSpot.y()));
+    else
+        m_view->setCursor(Qt::ArrowCursor);
+}
+
+// ---- Messages ----------------------------------------------------------------------------
+
+LRESULT PictureBox::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    std::function<void(int16_t, int16_t, float, float)> *mouseEvent = nullptr;
+    int16_t button = 0;
+    switch (msg) {
+    case WM_LBUTTONDOWN: mouseEvent = &MouseDown; button = 1; break;
+    case WM_RBUTTONDOWN: mouseEvent = &MouseDown; button = 2; break;
+    case WM_MBUTTONDOWN: mouseEvent = &MouseDown; button = 4; break;
+    case WM_LBUTTONUP: mouseEvent = &MouseUp; button = 1; break;
+    case WM_RBUTTONUP: mouseEvent = &MouseUp; button = 2; break;
+    case WM_MBUTTONUP: mouseEvent = &MouseUp; button = 4; break;
+    case WM_MOUSEMOVE:
+        mouseEvent = &MouseMove;
+        button = int16_t(((wParam & MK_LBUTTON) ? 1 : 0) | ((wParam & MK_RBUTTON) ? 2 : 0)
+                         | ((wParam & MK_MBUTTON) ? 4 : 0));
+        break;
+    case WM_KEYDOWN: {
+        if (!KeyDown)
+            return 0;
+        const bool known = platform::hasBackend();
+        const int16_t shift = int16_t((known && platform::backend().isKeyDown(VK_SHIFT) ? 1 : 0)
+                                      | (known && platform::backend().isKeyDown(VK_CONTROL) ? 2 : 0)
+                                      | (altDown() ? 4 : 0));
+        int16_t keyCode = int16_t(wParam);
+        // A copy: the handler may unload the form and this box with it, so nothing of the
+        // box is touched after the call.
+        auto handler = KeyDown;
+        handler(keyCode, shift);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+    if (!*mouseEvent)
+        return 0;
+    const int16_t shift = int16_t(((wParam & MK_SHIFT) ? 1 : 0) | ((wParam & MK_CONTROL) ? 2 : 0)
+                                  | (altDown() ? 4 : 0));
+    // Client coordinates, 16 bits each and signed (a captured drag may leave the box).
+    const float x = fromPixelsX(int16_t(uint16_t(lParam & 0xffff)));
+    const float y = fromPixelsY(int16_t(uint16_t((lParam >> 16) & 0xffff)));
+    auto handler = *mouseEvent;
+    handler(button, shift, x, y);
+    return 0;
+}

@@ -1,0 +1,381 @@
+#include "toolbar/form1.h"
+
+#include "app/forms_access.h"
+#include "app/settings.h"
+#include "app/shared_state.h"
+#include "canvas/form2.h"
+#include "palette/form4.h"
+#include "platform/backend.h"
+#include "platform/files.h"
+#include "platform/raster.h"
+#include "platform/windows.h"
+#include "settings/form5.h"
+#include "toolbar/toolbar_controls.h"
+#include "toolbar/toolbar_pictures.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPixmap>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The tray icon: identifier, callback message (the mouse-move message, so that the
+// shell's report arrives in the mouse-move handler) and the mouse messages it reports.
+constexpr UINT TrayIconId = 5;
+constexpr UINT TrayCallbackMessage = WM_MOUSEMOVE;  // 512
+constexpr int TrayLeftButtonDown = 513;
+constexpr int TrayRightButtonUp = 517;
+constexpr DWORD TrayRecordSize = 88;
+
+// A toolbar parked above the screen, where nobody sees it.
+constexpr int32_t ParkedTopPx = -600;
+
+const QString Caption = QStringLiteral("  Inkveil");
+
+// The interface font: a Japanese sans at 8.25 pt, or the desktop's sans where it is
+// missing.
+QFont interfaceFont()
+{
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPointSizeF(8.25);
+    if (!QFontInfo(font).family().startsWith(QLatin1String("Noto Sans CJK"), Qt::CaseInsensitive)) {
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font.setPointSizeF(8.25);
+    }
+    return font;
+}
+
+// Twips to pixels of a control position inside the client area.
+int pixelsFromTwips(int twips)
+{
+    return raster::nearest(double(twips) / Screen::TwipsPerPixelX());
+}
+
+// Screen pixels to the twips the form runtime takes, kept within the Long range: a
+// hand-edited position cannot overflow the product.
+int32_t twipsFromPixels(int64_t pixels, int16_t twipsPerPixel)
+{
+    const int64_t twips = pixels * twipsPerPixel;
+    return int32_t(std::clamp<int64_t>(twips, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
+}
+
+struct ButtonDesign {
+    const char *name;
+    int left, top, width, height;  // twips, relative to the client area
+    QColor backColor;
+    const char *toolTip;
+};
+
+// Left to right, as the toolbar has always shown them.
+const ButtonDesign ButtonDesigns[] = {
+    {"マーカー", 0, 0, 615, 300, QColor(192, 255, 192),
+     "Start marking (right button held: save a screenshot)"},
+    {"バッファ1", 600, 0, 320, 300, QColor(230, 254, 255), "Buffer №1"},
+    {"バッファ2", 900, 0, 320, 300, QColor(230, 254, 255), "Buffer №2"},
+    {"バッファ3", 1200, 0, 320, 300, QColor(230, 254, 255), "Buffer №3"},
+    {"ホワイトボード", 1500, 0, 340, 300, QColor(224, 224, 224), "White Board"},
+    {"設定", 1830, 0, 370, 300, QColor(255, 255, 216), "SetUp"},
+};
+
+}  // namespace
+
+Form1::Form1() : Form(QStringLiteral("Form1")), Timer1([this] { Timer1_Timer(); })
+{
+    Timer1.setInterval(20);
+    mnu_ファイル = {
+        {QStringLiteral("Inkveil を表示する"), [this] { mnu_表示_Click(); }},
+        {QStringLiteral("Inkveil を消す"), [this] { mnu_消す_Click(); }},
+        {QStringLiteral("-"), {}},
+        {QStringLiteral("Inkveil を終了する"), [this] { mnu_終了_Click(); }},
+    };
+    Icon = toolbar::drawToolbarIcon();
+}
+
+Form1::~Form1()
+{
+    Timer1.setEnabled(false);
+}
+
+Qt::WindowFlags Form1::windowFlags() const
+{
+    // The window draws its own thin frame, so its outer size is exact under any window
+    // manager; as a tool window it stays out of the taskbar.
+    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+}
+
+void Form1::createControls()
+{
+    QWidget *face = widget();
+    const QFont font = interfaceFont();
+    face->setFont(font);
+    face->setWindowTitle(Caption);
+    face->setWindowIcon(QIcon(QPixmap::fromImage(Icon)));
+    face->setFixedSize(toolbar::WindowWidthPx, toolbar::WindowHeightPx);
+    // Background RGB 192, 192, 192 with a picture: the frame, the title bar and a soft
+    // gradient behind the buttons.
+    QPalette palette = face->palette();
+    palette.setColor(QPalette::Window, QColor(192, 192, 192));
+    palette.setBrush(QPalette::Window,
+                     QBrush(QPixmap::fromImage(toolbar::drawToolbarFace(Caption, font))));
+    face->setPalette(palette);
+    face->setAutoFillBackground(true);
+
+    const QRect bar = toolbar::titleBarRect();
+    m_titleBar = new toolbar::TitleBar(face, hWnd(),
+                                       toolbar::closeBoxRect().translated(-bar.topLeft()));
+    m_titleBar->place(bar);
+
+    toolbar::ToolbarButton **buttons[] = {&マーカー, &バッファ1, &バッファ2,
+                                          &バッファ3, &ホワイトボード, &設定};
+    for (size_t index = 0; index < std::size(ButtonDesigns); ++index) {
+        const ButtonDesign &design = ButtonDesigns[index];
+        auto *button = new toolbar::ToolbarButton(QString::fromUtf8(design.name), face, hWnd());
+        button->place(QRect(toolbar::ClientLeftPx + pixelsFromTwips(design.left),
+                            toolbar::ClientTopPx + pixelsFromTwips(design.top),
+                            pixelsFromTwips(design.width), pixelsFromTwips(design.height)));
+        button->setBackColor(design.backColor);
+        button->setToolTip(QString::fromUtf8(design.toolTip));
+        *buttons[index] = button;
+    }
+    const QSize pictureSize(16, 16);
+    マーカー->setPicture(toolbar::drawMarkerPicture(pictureSize));
+    バッファ1->setPicture(toolbar::drawBufferPicture(QSize(15, 16), 1, font));
+    バッファ2->setPicture(toolbar::drawBufferPicture(QSize(15, 16), 2, font));
+    バッファ3->setPicture(toolbar::drawBufferPicture(QSize(15, 16), 3, font));
+    ホワイトボード->setPicture(toolbar::drawWhiteboardPicture(QSize(17, 16)));
+    設定->setPicture(toolbar::drawSettingsPicture(pictureSize));
+
+    マーカー->Click = [this] { マーカー_Click(); };
+    バッファ1->Click = [this] { バッファ1_Click(); };
+    バッファ2->Click = [this] { バッファ2_Click(); };
+    バッファ3->Click = [this] { バッファ3_Click(); };
+    ホワイトボード->Click = [this] { ホワイトボード_Click(); };
+    設定->Click = [this] { 設定_Click(); };
+
+    // Below the visible area of the window.
+    Text1 = new QLineEdit(face);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    const QRect textRect(toolbar::ClientLeftPx + pixelsFromTwips(0),
+                         toolbar::ClientTopPx + pixelsFromTwips(600), pixelsFromTwips(375),
+                         pixelsFromTwips(270));
+    Text1->setGeometry(textRect);
+    Text1Window = windows::createWindow(QStringLiteral("Text1"), hWnd());
+    Text1Window->widget = Text1;
+    windows::setRect(Text1Window, textRect);
+}
+
+void Form1::destroyControls()
+{
+    // The window's record has taken the controls' records along; the widgets go with the
+    // window's widget.
+    for (toolbar::RoutedControl *control :
+         std::initializer_list<toolbar::RoutedControl *>{m_titleBar, マーカー, バッファ1, バッファ2,
+                                                         バッファ3, ホワイトボード, 設定})
+        if (control)
+            control->forgetWindow();
+    m_titleBar = nullptr;
+    マーカー = バッファ1 = バッファ2 = バッファ3 = ホワイトボード = 設定 = nullptr;
+    Text1 = nullptr;
+    Text1Window = nullptr;
+}
+
+// ---- Load and unload ------------------------------------------------------------------
+
+void Form1::Form_Load()
+{
+    // The hotkeys are polled from the start, whether the toolbar is ever shown or not.
+    Timer1.setEnabled(true);
+
+    // Parked above the top edge of the screen until the show routine brings it down.
+    shared.MainFormTopPx = ParkedTopPx;
+    placeAt(shared.MainFormLeftPx, ParkedTopPx);
+    restoreOnTop();
+
+    createPictureFolderIfMissing(QStringLiteral("PicSave"));
+    createPictureFolderIfMissing(QStringLiteral("CutSave"));
+
+    focusText1();
+    AddTrayIcon();
+    ExitRequested = 0;
+
+    if (shared.ShowMainAtStartup == 1)
+        mnu_表示_Click();
+}
+
+void Form1::Form_Unload(int16_t &cancel)
+{
+    SaveMainFormPosition();
+    shared.MainFormHidden = -1;
+    Hide();
+    // Rebuilt from the current settings when it is next opened.
+    forms::unloadAndDrop(forms::Form5);
+
+    if (ExitRequested == 0) {
+        // Only the exit command ends the program: the toolbar stays loaded but hidden,
+        // and the tray icon and the hotkeys stay.
+        cancel = 1;
+        return;
+    }
+
+    // Removing an icon that is already gone does no harm.
+    RemoveTrayIcon();
+    // Each window runs its own unload handler: an open canvas puts back the input-method
+    // display and removes the wheel hook (and switches the hotkey timer on again, which
+    // is why the timer stops only afterwards).
+    forms::unloadAndDrop(forms::Form4);
+    forms::unloadAndDrop(forms::Form2);
+    forms::unloadStore();
+    Timer1.setEnabled(false);
+    // This handler is still running inside the toolbar: it drops the reference but
+    // cannot destroy the object it runs in.
+    if (forms::Form1 == this) {
+        forms::Form1 = nullptr;
+        forms::keepUntilExit(this);
+    }
+    platform::backend().exitProcess(0);
+}
+
+// ---- Show, hide, exit -----------------------------------------------------------------
+
+void Form1::mnu_表示_Click()
+{
+    // A toolbar parked off-screen, or saved in that state, comes back at the top edge.
+    if (shared.MainFormTopPx < -8)
+        shared.MainFormTopPx = 0;
+    // No saved position: the centre of the screen, halves to the even neighbour.
+    if (shared.MainFormLeftPx == 0 && shared.MainFormTopPx == 0) {
+        shared.MainFormLeftPx =
+            raster::nearest((shared.ScreenWidthPx - toolbar::WindowWidthPx) / 2.0);
+        shared.MainFormTopPx =
+            raster::nearest((shared.ScreenHeightPx - toolbar::WindowHeightPx) / 2.0);
+    }
+    placeAt(shared.MainFormLeftPx, shared.MainFormTopPx);
+
+    shared.MainFormHidden = 0;
+    Show();
+    restoreOnTop();
+
+    if (shared.MainFormAlphaOn == 1)
+        フォーム1の不透明度を指定();
+}
+
+void Form1::mnu_消す_Click()
+{
+    shared.MainFormHidden = -1;
+    Hide();
+}
+
+void Form1::mnu_終了_Click()
+{
+    RemoveTrayIcon();
+    ExitRequested = -1;
+    Unload();
+}
+
+// ---- Tray icon ------------------------------------------------------------------------
+
+void Form1::AddTrayIcon()
+{
+    TrayIconData = NOTIFYICONDATAA{};
+    TrayIconData.cbSize = TrayRecordSize;
+    TrayIconData.hWnd = hWnd();
+    TrayIconData.uID = TrayIconId;
+    TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    TrayIconData.uCallbackMessage = TrayCallbackMessage;
+    TrayIconData.hIcon = &Icon;
+    std::strncpy(TrayIconData.szTip, "Inkveil", sizeof TrayIconData.szTip - 1);
+    Shell_NotifyIconA(NIM_ADD, &TrayIconData);
+    Hide();
+}
+
+void Form1::RemoveTrayIcon()
+{
+    NOTIFYICONDATAA record{};
+    record.cbSize = TrayRecordSize;
+    record.hWnd = hWnd();
+    record.uID = TrayIconId;
+    Shell_NotifyIconA(NIM_DELETE, &record);
+}
+
+void Form1::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y)
+{
+    // The shell's report: the icon's mouse message number in pixels. A real move over
+    // the toolbar gives less than its width of 150 and never matches.
+    const int32_t message = raster::nearest(X) / raster::nearest(Screen::TwipsPerPixelX());
+    switch (message) {
+    case TrayLeftButtonDown:
+        mnu_表示_Click();
+        break;
+    case TrayRightButtonUp:
+        PopupMenu(mnu_ファイル);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Opacity and position -------------------------------------------------------------
+
+void Form1::フォーム1の不透明度を指定()
+{
+    // A value that is no byte (a hand-edited file) leaves the toolbar as it is.
+    if (shared.MainFormOpacity < 0 || shared.MainFormOpacity > 255)
+        return;
+    const BYTE alpha = BYTE(shared.MainFormOpacity);
+    const LONG_PTR style = GetWindowLongA(hWnd(), GWL_EXSTYLE);
+    SetWindowLongA(hWnd(), GWL_EXSTYLE, style | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(hWnd(), 0, alpha, LWA_ALPHA);
+}
+
+void Form1::SaveMainFormPosition()
+{
+    RECT rect{};
+    GetWindowRect(hWnd(), &rect);
+    shared.MainFormLeftPx = rect.left;
+    shared.MainFormTopPx = rect.top;
+    SaveSettings();
+}
+
+void Form1::focusText1()
+{
+    if (Text1Window != nullptr && windows::isWindow(Text1Window))
+        platform::backend().focusWindow(*Text1Window);
+}
+
+// ---- Helpers --------------------------------------------------------------------------
+
+QString Form1::pictureFolderPath(const QString &name)
+{
+    return App::Path() + QLatin1Char('/') + name;
+}
+
+void Form1::createPictureFolderIfMissing(const QString &name)
+{
+    const QString path = pictureFolderPath(name);
+    if (!files::exists(path))
+        files::createFolder(path);
+}
+
+void Form1::placeAt(int32_t leftPx, int32_t topPx)
+{
+    const int16_t perPixelX = Screen::TwipsPerPixelX();
+    const int16_t perPixelY = Screen::TwipsPerPixelY();
+    Move(twipsFromPixels(leftPx, perPixelX), twipsFromPixels(topPx, perPixelY),
+         twipsFromPixels(toolbar::WindowWidthPx, perPixelX),
+         twipsFromPixels(toolbar::WindowHeightPx, perPixelY));
+}
+
+void Form1::restoreOnTop()
+{
+    ShowWindow(hWnd(), SW_RESTORE);
+    SetWindowPos(hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The resident toolbar: a small always-on-top tool window (150 x 38 pixels outer size)
+// with the capture button, three screen-buffer buttons, the whiteboard and the settings
+// button, plus the tray icon whose menu shows, hides and exits the program. Its 20 ms
+// timer polls the hotkeys whether the toolbar is shown or hidden.
+//
+// Only the tray menu's exit command ends the program; every other request to close the
+// toolbar hides it and writes the settings file.
+
+#include "platform/forms.h"
+#include "platform/win32.h"
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class QLineEdit;
+
+namespace toolbar {
+class TitleBar;
+class ToolbarButton;
+}  // namespace toolbar
+
+class Form1 : public Form {
+public:
+    Form1();
+    ~Form1() override;
+
+    // ---- Controls (created with the window, null while it is not loaded) ----
+    toolbar::ToolbarButton *マーカー = nullptr;       // capture, or screenshot with the right button held
+    toolbar::ToolbarButton *バッファ1 = nullptr;      // screen buffers
+    toolbar::ToolbarButton *バッファ2 = nullptr;
+    toolbar::ToolbarButton *バッファ3 = nullptr;
+    toolbar::ToolbarButton *ホワイトボード = nullptr;  // a capture on a blank board
+    toolbar::ToolbarButton *設定 = nullptr;           // the settings dialog
+    // Below the visible area; every button handler gives it the focus so that no button
+    // keeps it.
+    QLineEdit *Text1 = nullptr;
+    HWND Text1Window = nullptr;
+    Timer Timer1;  // 20 ms: the hotkeys
+
+    // The popup menu "ファイル(&F)" of the tray icon, never shown as a menu bar:
+    // mnu_表示, mnu_消す, mnu_空白1 (a separator) and mnu_終了.
+    std::vector<MenuItem> mnu_ファイル;
+
+    // -1 once the exit command has been chosen; the unload handler lets the window close
+    // only then.
+    int16_t ExitRequested = 0;
+
+    // The tray icon record handed to the shell when the icon was added.
+    NOTIFYICONDATAA TrayIconData;
+    // The toolbar's icon, shown in the tray.
+    QImage Icon;
+
+    // ---- Events ----
+    void Form_Load() override;
+    void Form_Unload(int16_t &cancel) override;
+    // Receives the tray callback: the shell sends the mouse-move message with the mouse
+    // message number of the icon as the x coordinate in pixels.
+    void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) override;
+    void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) override {}
+    void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) override {}
+
+    // ---- Window and tray (form1.cpp) ----
+    void mnu_表示_Click();  // the show routine
+    void mnu_消す_Click();  // the hide routine: the tray icon and the hotkeys stay
+    void mnu_終了_Click();  // the exit command
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    // Applies MainFormOpacity as the window's constant opacity; a value outside 0..255
+    // changes nothing. Called by the show routine and by the settings dialog.
+    void フォーム1の不透明度を指定();
+    // Stores the window's screen position in the shared state and writes the settings.
+    void SaveMainFormPosition();
+    // `Text1.SetFocus`.
+    void focusText1();
+
+    // The folders beside the program for pictures ("PicSave", "CutSave"): the path, and
+    // the folder made when nothing of that name is there (a plain file in the way counts
+    // as there; nothing is reported).
+    static QString pictureFolderPath(const QString &name);
+    static void createPictureFolderIfMissing(const QString &name);
+
+    // ---- Hotkeys and capture start (form1_capture.cpp) ----
+    void Timer1_Timer();
+    void StartCapture();
+    void AwaitWheelRelease1();
+    void AwaitWheelPress2();
+    void AwaitWheelRelease3();
+    void AwaitWheelPress4();
+    void マーカー_Click();
+
+    // ---- Screen buffers, whiteboard, settings and picture files (form1_buffers.cpp) ----
+    void バッファ1_Click();
+    void バッファ2_Click();
+    void バッファ3_Click();
+    void ホワイトボード_Click();
+    void 設定_Click();
+    void ビットマップ自動保存();
+    void カットセーブ処理();
+    QString TimestampFileName();
+
+protected:
+    void createControls() override;
+    void destroyControls() override;
+    Qt::WindowFlags windowFlags() const override;
+
+private:
+    // Places the window with its top-left corner at (leftPx, topPx) screen pixels, at
+    // its outer size of 150 x 38 pixels.
+    void placeAt(int32_t leftPx, int32_t topPx);
+    // SW_RESTORE, then on top of every window.
+    void restoreOnTop();
+
+    toolbar::TitleBar *m_titleBar = nullptr;
+};

@@ -1,0 +1,231 @@
+// The settings file: what InitGlobals makes of every kind of file, and what SaveSettings
+// writes back.
+
+#include "app/settings.h"
+
+#include "program_fixture.h"
+
+#include <array>
+#include <csignal>
+#include <functional>
+#include <optional>
+
+#include <sys/resource.h>
+
+namespace {
+
+using Values = std::array<long long, 25>;
+
+// The 25 persisted variables in the order of the file's lines.
+Values persisted(const SharedState &s)
+{
+    return {s.MainFormLeftPx,    s.MainFormTopPx,     s.PaletteLeftPx,   s.PaletteTopPx,
+            s.PenColorIndex,     s.PenWidthIndex,     s.MarkerAlphaPercent, s.HotkeyShiftCtrl,
+            s.NoPaletteAtOrigin, s.HotkeyWheel4,      s.MainFormOpacity, s.HotkeyWheel1,
+            s.HotkeyHome,        s.SelectedMode,      s.MainFormAlphaOn, s.WheelOrder1,
+            s.WheelOrder2,       s.WheelOrder3,       s.WheelOrder4,     s.WheelOrder5,
+            s.WheelOrder6,       s.BackwardPaletteOff, s.BackwardReverses, s.ShowMainAtStartup,
+            s.StartWithMarker};
+}
+
+QByteArray fileOf(const Values &values)
+{
+    QByteArray content;
+    for (long long value : values)
+        content += QByteArray::number(value) + "\r\n";
+    return content;
+}
+
+// What a missing or empty file yields: pen width 2, red, opacity 255, the marker, the
+// wheel order 1..6, everything else 0.
+constexpr Values Defaults = {0, 0, 0, 0, 3, 2, 0, 0, 0, 0, 255, 0, 0, 1, 0, 1, 2, 3, 4, 5, 6,
+                             0, 0, 0, 0};
+constexpr Values AllSet = {100, -200, 300, 400, 9, 3, 55, 1, 1, 1, 128, 1, 1, 42, 1,
+                           6,   5,    4,   3,   2, 1, 1, 1, 1, 1};
+
+// A file size limit makes writes fail as a full disk does, and binds the superuser
+// too (permission bits do not). Ignored, SIGXFSZ turns into an EFBIG error.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_saved{};
+    bool m_active = false;
+};
+
+enum class Obstacle {
+    None,
+    FolderNamedLikeTheFile,  // a folder named Veilpen.ini: nothing can be made or read
+    DiskFullOnSave,          // the save's write fails part-way
+};
+
+struct SettingsCase {
+    const char *name;
+    std::optional<QByteArray> file;  // nothing: no file at all
+    Obstacle obstacle;
+    Values afterLoad;                // after InitGlobals
+    QByteArray fileAfterLoad;        // the file as the load leaves it
+    std::function<void()> beforeSave;
+    QByteArray fileAfterSave;
+};
+
+class SettingsTest : public ProgramTest {};
+
+TEST_F(SettingsTest, LoadAndSaveTable)
+{
+    const QByteArray allSetFile = fileOf(AllSet);
+    const QByteArray fiveLines = "10\r\n20\r\n30\r\n40\r\n7\r\n";
+    const QByteArray line8TooWide =
+        "11\r\n12\r\n13\r\n14\r\n15\r\n16\r\n17\r\n40000\r\n1\r\n1\r\n128\r\n1\r\n1\r\n42\r\n1\r\n"
+        "6\r\n5\r\n4\r\n3\r\n2\r\n1\r\n1\r\n1\r\n1\r\n1\r\n";
+    const Values line8Kept = {11, 12, 13, 14, 15, 16, 17, 0, 0, 0, 255, 0, 0, 1, 0,
+                              1,  2,  3,  4,  5,  6,  0, 0, 0, 0};
+    const Values minusOnes = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                              -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    const Values widths = {2147483647, -2147483648LL, 40000, -40000, 11, 3, 100,
+                           32767,      -32768,        1,     255,    0,  0, 46,
+                           0,          1,             2,     3,      4,  5, 6,
+                           0,          0,             0,     0};
+    const QByteArray longTooWide = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n2147483648\r\n1\r\n";
+    const QByteArray integerTooWide = fileOf(widths).replace("32767\r\n", "32768\r\n");
+    const Values integerStops = {2147483647, -2147483648LL, 40000, -40000, 11, 3, 100,
+                                 0,          0,             0,     255,    0,  0, 1,
+                                 0,          1,             2,     3,      4,  5, 6,
+                                 0,          0,             0,     0};
+    const QByteArray commas =
+        "1,2, 3\r\n  4\r\n5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25\r\n";
+    const QByteArray fiftyLines = fileOf(Values{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+                                                7, 7, 7, 7, 7, 7, 7, 7, 7, 7})
+                                  + allSetFile;
+    const QByteArray firstRunFile =
+        "0\r\n-600\r\n0\r\n0\r\n3\r\n2\r\n0\r\n0\r\n0\r\n0\r\n255\r\n0\r\n0\r\n1\r\n0\r\n1\r\n2\r\n"
+        "3\r\n4\r\n5\r\n6\r\n0\r\n0\r\n0\r\n0\r\n";
+    const QByteArray garbageInLine3 = "5\r\n6\r\nseven\r\n8\r\n";
+    const QByteArray blankLine = "5\r\n6\r\n\r\n8\r\n";
+
+    const SettingsCase cases[] = {
+        {"missing file: created empty, all defaults", std::nullopt, Obstacle::None, Defaults,
+         "", {}, fileOf(Defaults)},
+        {"first run parked toolbar: the bytes of the first file", std::nullopt, Obstacle::None,
+         Defaults, "", [] { shared.MainFormTopPx = -600; }, firstRunFile},
+        {"empty file", QByteArray(), Obstacle::None, Defaults, "", {}, fileOf(Defaults)},
+        {"5 lines set positions and colour", fiveLines, Obstacle::None,
+         {10, 20, 30, 40, 7, 2, 0, 0, 0, 0, 255, 0, 0, 1, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0},
+         fiveLines, {},
+         fileOf({10, 20, 30, 40, 7, 2, 0, 0, 0, 0, 255, 0, 0, 1, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0})},
+        {"line 8 = 40000 keeps lines 1-7 only", line8TooWide, Obstacle::None, line8Kept,
+         line8TooWide, {}, fileOf(line8Kept)},
+        {"Long and Integer lines at their limits", fileOf(widths), Obstacle::None, widths,
+         fileOf(widths), {}, fileOf(widths)},
+        {"Long line beyond 32 bits stops the reading", longTooWide, Obstacle::None,
+         {1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 255, 0, 0, 1, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0},
+         longTooWide, {}, {}},
+        {"Integer line of 32768 stops the reading", integerTooWide, Obstacle::None,
+         integerStops, integerTooWide, {}, {}},
+        {"all 25 values", allSetFile, Obstacle::None, AllSet, allSetFile, {}, allSetFile},
+        {"50 lines: the values of lines 26-50 win", fiftyLines, Obstacle::None, AllSet,
+         fiftyLines, {}, allSetFile},
+        {"zeros are replaced by the defaults", fileOf(Values{}), Obstacle::None, Defaults,
+         fileOf(Values{}), {}, fileOf(Defaults)},
+        {"-1 survives load and save", fileOf(minusOnes), Obstacle::None, minusOnes,
+         fileOf(minusOnes), {}, fileOf(minusOnes)},
+        {"commas and leading spaces separate values", commas, Obstacle::None,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+          25},
+         commas, {},
+         fileOf({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                 23, 24, 25})},
+        {"a word stops the reading", garbageInLine3, Obstacle::None,
+         {5, 6, 0, 0, 3, 2, 0, 0, 0, 0, 255, 0, 0, 1, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0},
+         garbageInLine3, {}, {}},
+        {"a blank line stops the reading", blankLine, Obstacle::None,
+         {5, 6, 0, 0, 3, 2, 0, 0, 0, 0, 255, 0, 0, 1, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0},
+         blankLine, {}, {}},
+        {"a folder in the way: defaults, nothing made, nothing written", std::nullopt,
+         Obstacle::FolderNamedLikeTheFile, Defaults, "<folder>", {}, "<folder>"},
+        {"a full disk on save keeps the old file", allSetFile, Obstacle::DiskFullOnSave, AllSet,
+         allSetFile, [] { shared.MainFormLeftPx = 999; }, allSetFile},
+    };
+
+    for (const SettingsCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        if (row.file)
+            writeSettings(*row.file);
+        if (row.obstacle == Obstacle::FolderNamedLikeTheFile) {
+            ASSERT_TRUE(QDir(programFolder()).mkdir(QStringLiteral("Veilpen.ini")));
+        }
+
+        InitGlobals();
+        EXPECT_EQ(persisted(shared), row.afterLoad) << row.name;
+        EXPECT_EQ(settingsContent(), row.fileAfterLoad) << row.name;
+
+        if (row.beforeSave)
+            row.beforeSave();
+        if (row.obstacle == Obstacle::DiskFullOnSave) {
+            FileSizeLimit limit(8);
+            ASSERT_TRUE(limit.active()) << row.name;
+            SaveSettings();
+        } else {
+            SaveSettings();
+        }
+        const QByteArray expectedAfterSave =
+            row.fileAfterSave.isNull() ? fileOf(persisted(shared)) : row.fileAfterSave;
+        EXPECT_EQ(settingsContent(), expectedAfterSave) << row.name;
+        // A failed save leaves no temporary behind, shows nothing and ends nothing.
+        EXPECT_EQ(programFolderEntries(), QStringList{QStringLiteral("Veilpen.ini")}) << row.name;
+        EXPECT_TRUE(sim().messageBoxes.empty()) << row.name;
+        EXPECT_FALSE(sim().hasExited()) << row.name;
+    }
+}
+
+// The saved file always has exactly 25 lines, whatever the file it was read from held.
+TEST_F(SettingsTest, SaveWritesTwentyFiveLinesEndingInCrLf)
+{
+    writeSettings("1\r\n2\r\n3\r\n");
+    InitGlobals();
+    shared.MainFormTopPx = -600;
+    SaveSettings();
+    const QByteArray content = settingsContent();
+    EXPECT_EQ(content.count("\r\n"), 25);
+    EXPECT_EQ(content.count('\n'), 25);
+    EXPECT_TRUE(content.endsWith("0\r\n"));
+    EXPECT_TRUE(content.startsWith("1\r\n-600\r\n3\r\n"));
+}
+
+// InitGlobals' start-up values beside the file's.
+TEST_F(SettingsTest, InitGlobalsSetsTheStartUpFlags)
+{
+    shared.BufferFilled2 = -1;
+    shared.CurrentMode = 42;
+    shared.DotCursor = 1;
+    shared.WheelPosition = 60;
+    InitGlobals();
+    EXPECT_EQ(shared.SettingsFileName, QStringLiteral("Veilpen.ini"));
+    EXPECT_EQ(shared.MainFormHidden, -1);
+    EXPECT_EQ(shared.PicSaveListFresh, -1);
+    EXPECT_EQ(shared.BufferFilled2, 0);
+    EXPECT_EQ(shared.CurrentMode, 0);
+    EXPECT_EQ(shared.DotCursor, 0);
+    EXPECT_EQ(shared.WheelPosition, 0);
+    // No start-up default for these: the renderer and the dialog replace them.
+    EXPECT_EQ(shared.MarkerAlphaPercent, 0);
+    EXPECT_EQ(shared.StartWithMarker, 0);
+}
+
+}  // namespace
