@@ -33,6 +33,8 @@ public:
 class InputService {
 public:
     virtual ~InputService() = default;
+    // VK_SHIFT, VK_CONTROL and VK_MENU stand for either side of the keyboard, as the
+    // system reports them; VK_LSHIFT, VK_RSHIFT, ... for one side only.
     virtual bool isKeyDown(int vk) = 0;
     // True when the key went down since the previous call for that key; clears it.
     virtual bool takePressed(int vk) = 0;
@@ -120,7 +122,14 @@ public:
 };
 
 // The active backend: set once by main() or a test fixture before anything else.
+// backend() without one is a programming error and aborts.
 Backend &backend();
 void setBackend(Backend *backend);
+// False before a backend is set and after a test fixture took its backend away; code
+// that may run at teardown (destructors of forms and timers) checks it first.
+bool hasBackend();
+// Counts the setBackend calls. What one backend handed out (timer ids, the answer of
+// the instance lock) means nothing to the next one, so holders compare generations.
+int backendGeneration();
 
 }  // namespace platform

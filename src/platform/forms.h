@@ -32,18 +32,23 @@ public:
     Form(const Form &) = delete;
     Form &operator=(const Form &) = delete;
 
-    // Creates the window (createWindow, then Form_Load) unless loaded already.
+    // Creates the window (a hidden top-level widget and its window record), then
+    // createControls() and Form_Load(), unless loaded already. The form counts as loaded
+    // from the start, so Form_Load may show or move it.
     void Load();
-    // Runs Form_Unload; unless it cancels, destroys the window. True when unloaded.
+    // Runs Form_Unload; unless it cancels, destroys the window record, then
+    // destroyControls(), then the widget. True when unloaded (or not loaded at all).
     bool Unload();
     bool isLoaded() const { return m_loaded; }
 
-    void Show();  // loads if needed, makes visible, raises within its band
-    void Hide();
+    void Show();  // loads if needed, makes visible, raises within its band, focuses
+    void Hide();  // loads if needed (hidden), hides
     bool Visible() const;
-    void setVisible(bool visible);
+    void setVisible(bool visible);  // Show() or Hide()
 
-    // Geometry in twips (outer size, frame included).
+    // Geometry in twips (outer size, frame included): the window record's pixels times
+    // 15; a setter rounds to the nearest pixel (a half to even) and loads the form first.
+    // An unloaded form reads as 0.
     int32_t Left() const;
     int32_t Top() const;
     int32_t Width() const;
@@ -58,10 +63,11 @@ public:
     QWidget *widget() const { return m_widget; }
     const QString &name() const { return m_name; }
 
-    // A modal popup menu at the cursor.
+    // A modal popup menu at the cursor; the chosen item's onClick runs before it returns.
     void PopupMenu(const std::vector<MenuItem> &items);
 
-    // Events.
+    // Events. The mouse events get the message's button (the held buttons for a move),
+    // the shift bits 1 Shift, 2 Ctrl, 4 Alt and x, y in twips of the client area.
     virtual void Form_Load() {}
     virtual void Form_Unload(int16_t &cancel) {}
     virtual void Form_MouseDown(int16_t button, int16_t shift, float x, float y) {}
@@ -73,7 +79,8 @@ protected:
     // Builds the widgets and controls of the form inside `widget()` (called by Load
     // before Form_Load). The default makes an empty window.
     virtual void createControls() {}
-    // Tears down what createControls built (called by Unload after the window is gone).
+    // Tears down what createControls built (called by Unload after the window record is
+    // gone, while the widget still exists, so that controls may delete their widgets).
     virtual void destroyControls() {}
     // Widget flags of the top-level window (frameless, tool window, ...).
     virtual Qt::WindowFlags windowFlags() const;
@@ -96,6 +103,7 @@ public:
     Timer(const Timer &) = delete;
     Timer &operator=(const Timer &) = delete;
 
+    // An interval of 0 or less gives no ticks.
     int32_t Interval() const { return m_interval; }
     void setInterval(int32_t ms);  // restarts a running timer
     bool Enabled() const { return m_enabled; }
@@ -104,11 +112,16 @@ public:
 
 private:
     void restart();
+    void stop();
+    void fire();
     std::function<void()> m_tick;
     int32_t m_interval = 0;
     bool m_enabled = false;
     bool m_running = false;  // inside a tick: never re-entered
     int m_id = 0;
+    int m_generation = 0;  // the backend generation m_id belongs to
+    // Cleared by the destructor, so that a tick that deletes its own timer returns safely.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // ---- Screen and App ----------------------------------------------------------------
@@ -119,14 +132,16 @@ int32_t Height();  // twips
 inline int16_t TwipsPerPixelX() { return TwipsPerPixel; }
 inline int16_t TwipsPerPixelY() { return TwipsPerPixel; }
 int16_t MousePointer();
-void setMousePointer(int16_t pointer);  // 0 default, 11 hourglass
+void setMousePointer(int16_t pointer);  // 0 default, 11 hourglass (the backend's busy cursor)
 }  // namespace Screen
 
 namespace App {
-// The program folder (the executable's folder); tests may point it elsewhere.
+// The program folder (the executable's folder); tests may point it elsewhere, an empty
+// path restores the default.
 QString Path();
 void setPath(const QString &path);
-// True when another live instance of this executable is running (asks once).
+// True when another live instance of this executable is running (asks each backend
+// once and keeps the answer).
 bool PrevInstance();
 }  // namespace App
 
@@ -149,6 +164,8 @@ private:
 
 constexpr int vbOKOnly = 0, vbYesNo = 4, vbQuestion = 32;
 constexpr int vbOK = 1, vbYes = 6, vbNo = 7;
+// Modal; `buttons` is vbOKOnly or vbYesNo, optionally with vbQuestion. Returns vbOK,
+// vbYes or vbNo.
 int MsgBox(const QString &prompt, int buttons, const QString &title);
 
 void DoEvents();
@@ -160,5 +177,5 @@ namespace Clipboard {
 constexpr int vbCFBitmap = 2;
 void Clear();
 bool GetFormat(int format);
-QImage GetData(int format);
+QImage GetData(int format);  // Format_RGB32; a null image when there is no bitmap
 }  // namespace Clipboard

@@ -53,6 +53,7 @@ constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr UINT FLOODFILLBORDER = 0;
 constexpr UINT FLOODFILLSURFACE = 1;
 constexpr BYTE AC_SRC_OVER = 0;
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;  // GetPixel outside the surface
 
 constexpr int VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04;
 constexpr int VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12;
@@ -60,7 +61,8 @@ constexpr int VK_ESCAPE = 0x1B, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, 
 constexpr int VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28;
 constexpr int VK_SNAPSHOT = 0x2C;
 constexpr int VK_F1 = 0x70;  // VK_F1 + n - 1 is Fn, up to F10 = 0x79
-constexpr int VK_LMENU = 0xA4;
+constexpr int VK_LSHIFT = 0xA0, VK_RSHIFT = 0xA1, VK_LCONTROL = 0xA2, VK_RCONTROL = 0xA3;
+constexpr int VK_LMENU = 0xA4, VK_RMENU = 0xA5;
 constexpr int VK_OEM_MINUS = 0xBD;
 
 constexpr DWORD KEYEVENTF_EXTENDEDKEY = 0x0001;
@@ -121,41 +123,71 @@ constexpr COLORREF colorrefFromPixel(uint32_t p) {
 
 // The screen (hwnd null): a DC over a composed copy of what the user sees — the
 // desktop under Inkveil's windows with Inkveil's visible windows drawn over it in their
-// stacking order. Release it with ReleaseDC. A window's DC is its picture box's hDC.
+// stacking order, taken when GetDC is called. The copy is one screen-sized image that
+// every GetDC(0) recomposes, so a screen DC is meant for the copy right after it.
+// Release it with ReleaseDC. A window's DC is its picture box's hDC; other windows
+// have none (null).
 HDC GetDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 
+// SRCCOPY only (another raster operation fails). The destination's owner, if any, is
+// told the rectangle that changed.
 BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop);
 BOOL StretchBlt(HDC dst, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc,
                 int ySrc, int wSrc, int hSrc, DWORD rop);
 // `blendFunction` is the four bytes BlendOp, BlendFlags, SourceConstantAlpha,
-// AlphaFormat packed low byte first.
+// AlphaFormat packed low byte first. Only the constant alpha is used (per-pixel alpha
+// is ignored). As the system, it fails for a negative size or a source block that
+// does not lie wholly inside the source surface.
 BOOL AlphaBlend(HDC dst, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc,
                 int ySrc, int wSrc, int hSrc, uint32_t blendFunction);
-// Fills with the DC owner's fill colour (its picture box's FillColor).
+// Fills with the DC owner's fill colour (its picture box's FillColor; black without an
+// owner). FLOODFILLSURFACE only; it fails when (x, y) lies outside or its pixel does not
+// have `colour`.
 BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF colour, UINT type);
-COLORREF GetPixel(HDC hdc, int x, int y);
+COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the surface
 
 // Key and button state: the sign bit while down now, the low bit when pressed since the
 // previous query of that key.
 int16_t GetAsyncKeyState(int vk);
 BOOL GetCursorPos(POINT *point);
-BOOL SetCursorPos(int x, int y);
+BOOL SetCursorPos(int x, int y);  // kept inside the screen and the confinement
 BOOL ClipCursor(const RECT *rect);  // null frees the cursor
+// A press of VK_SNAPSHOT plays the system's part (the screen goes to the clipboard);
+// other keys are synthesised by the backend.
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, uintptr_t extraInfo);
 
+// HWND_TOPMOST / HWND_NOTOPMOST move the window to the top of the topmost band / of the
+// other windows; a null insertAfter (the top) raises it within its band; another
+// window handle leaves the stacking alone. Without SWP_NOACTIVATE a visible window
+// gets the focus.
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+// SW_HIDE hides; SW_SHOW, SW_SHOWNORMAL and SW_RESTORE show, raise within the band and
+// focus. Returns nonzero when the window was visible before.
 BOOL ShowWindow(HWND hwnd, int command);
 BOOL GetWindowRect(HWND hwnd, RECT *rect);
 LONG_PTR GetWindowLongA(HWND hwnd, int index);
-LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value);  // returns the old value
+// Returns the old value; 0 and no change for an invalid window or index.
+LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value);
+// Fails (0) unless the window has WS_EX_LAYERED. Without LWA_ALPHA it is opaque; colour
+// keys are not supported.
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Dispatches through the window's procedure; the default procedure answers
+// WM_NCLBUTTONDOWN with HTCAPTION by moving the window with the mouse until the left
+// button is released.
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-UINT RegisterWindowMessageA(const char *name);  // the same id for the same name, from 0xC000
+// The same id for the same name (compared without regard to case), from 0xC000; 0 for a
+// null or empty name.
+UINT RegisterWindowMessageA(const char *name);
 BOOL ReleaseCapture();
 
+// SPI_SETSHOWIMEUI only (param 0 hides the input-method display, else shows it).
 BOOL SystemParametersInfoA(UINT action, UINT param, void *value, UINT flags);
+// NIM_ADD and NIM_DELETE (NIM_MODIFY is not supported). The fields count as the flags
+// say (NIF_TIP, NIF_ICON, NIF_MESSAGE); without an icon a default one is shown. A mouse
+// action on the icon arrives as SendMessageA(hWnd, uCallbackMessage, uID, mouse message
+// number). Removing an icon that is not there is harmless.
 BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA *data);
 // Opens a folder, document or web address with the desktop's opener (verb "open").
 // Returns a value above 32 on success, as the system does.

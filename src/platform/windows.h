@@ -40,20 +40,32 @@ struct WindowRecord {
     // True when the window's pixels cover its whole rectangle opaquely (so a screen copy
     // under it needs no desktop grab).
     bool opaque = true;
+    // The picture box this window shows, if any: GetDC(hwnd) gives its hDC. Set by the
+    // picture box for its own window.
+    PictureBox *pictureBox = nullptr;
+    // True when defaultHandler consumes WM_MOUSEWHEEL. Otherwise the default procedure
+    // of a child passes the wheel on to its parent, as the system does, so that a
+    // notch over a control reaches the form (and a procedure that replaced the form's).
+    bool handlesWheel = false;
     QString debugName;
 };
 
 namespace windows {
 
-// Creates a record; top-level windows start hidden at the bottom of the non-topmost band.
+// Creates a record whose procedure is defaultWindowProc. Top-level windows start hidden
+// at the bottom of the non-topmost band; children start visible (they show with their
+// parent) above their earlier siblings.
 HWND createWindow(const QString &debugName, HWND parent = nullptr);
-// Removes a record (and its children). Its handle becomes invalid.
+// Removes a record and its children (children first; the backend forgets each). Its
+// handle becomes invalid; an invalid or null handle is ignored.
 void destroyWindow(HWND hwnd);
 bool isWindow(HWND hwnd);
 
 // Stacking order of the top-level windows, bottom first; topmost ones after the others.
 const std::vector<HWND> &stackingOrder();
 void raise(HWND hwnd);   // to the top of its band
+// Into the topmost band (at its top, even when it was there already) or out of it (to
+// the top of the other windows; nothing when it was not topmost).
 void setTopmost(HWND hwnd, bool topmost);
 void setVisible(HWND hwnd, bool visible);
 void setRect(HWND hwnd, QRect rect);
@@ -62,25 +74,37 @@ QRect screenRect(HWND hwnd);
 // Tells the backend that the record changed.
 void changed(HWND hwnd);
 
-// The deepest visible window or control under a screen point, topmost first.
+// The deepest visible window or control under a screen point, topmost first. A layered
+// window with alpha 0 lets the mouse through, as the system does.
 HWND windowAt(QPoint screenPoint);
 
-// Delivers a message through the window's current procedure.
+// Delivers a message through the window's current procedure (0 for an invalid window).
 LRESULT dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// The procedure every window starts with: calls its defaultHandler.
+// The procedure every window starts with: calls its defaultHandler. It also plays the
+// system's part for WM_NCLBUTTONDOWN with HTCAPTION (the window follows the mouse until
+// the left button is up) and for WM_MOUSEWHEEL over a child (see handlesWheel).
 LRESULT defaultWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Composes what the user sees in `area` into `target` (screen-sized, Format_RGB32):
-// the desktop, then every visible top-level window bottom to top.
+// the desktop, then every visible top-level window bottom to top. The desktop is
+// grabbed only when no visible opaque window covers `area`; what lies under such a
+// window is not drawn at all. A layered window with alpha below 255 is blended.
 void composeScreen(QImage &target, QRect area);
+// The whole screen composed into the registry's screen copy, which is reused from call
+// to call (allocated again only when the screen size changes), and returned.
+QImage &composeWholeScreen();
 
 // Mouse capture: while a button is held the window that got the press receives the
-// moves and the release.
-void setCapture(HWND hwnd);
+// moves and the release. Set by a press, cleared when no button is down any more.
+void setCapture(HWND hwnd);  // null releases
 HWND capture();
 
 // Input from a real or simulated source, in screen coordinates: finds the target window
 // (capture first, else the window under the point), builds the message and dispatches it.
+// Mouse messages carry the point relative to the target's screen rectangle in lParam
+// (x low word, y high word, each signed 16 bits) and mouseKeyState() in wParam; the
+// wheel carries the delta in the high word of wParam and the screen point in lParam.
+// A disabled target gets nothing. Keys go to `focus` as WM_KEYDOWN / WM_KEYUP.
 // `button` is 1 left, 2 right, 4 middle; `wheelDelta` is signed.
 void deliverMouseMove(QPoint screenPoint);
 void deliverMouseButton(QPoint screenPoint, int button, bool down);

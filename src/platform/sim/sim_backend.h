@@ -8,6 +8,16 @@
 // several times while the program was blocked tick once.
 //
 // Everything the program asks of the system is recorded for the test to check.
+//
+// Input: a scripted change updates the physical state at once (keys and buttons down,
+// pressed-since bits, the cursor) and queues the message it produces; the queue is
+// delivered through the window registry in order at the next processEvents or advance.
+// Keys go to the window that last got focusWindow. A handler that yields (DoEvents)
+// gets the messages queued behind its own, as with the system's nested dispatch.
+// Moving the cursor from the program (SetCursorPos, a confinement) queues a mouse move
+// too, as the system does. As in the system's input queue, a mouse move that joins a
+// mouse move at the back of the queue replaces it: the window under the cursor's last
+// position gets one move. Synthetic keys (sendKey) are only recorded.
 
 #include "platform/backend.h"
 
@@ -27,7 +37,9 @@ public:
     ~SimBackend() override;
 
     // ---- Script: the desktop ----
-    void setDesktop(const QImage &desktop);  // scaled/cropped to the screen size
+    // Placed at the top-left corner of the screen: cropped where it is larger, black
+    // where it is smaller. The default desktop is a plain dark teal.
+    void setDesktop(const QImage &desktop);
     QImage &desktop() { return m_desktop; }
 
     // ---- Script: physical input, applied now (messages queue until the program yields) ----
@@ -39,11 +51,13 @@ public:
     void mouseUp(int button);
     void wheel(int delta);  // one notch: negative toward the user
     // A change that happens at a virtual time from now, even while the program sleeps.
+    // Changes due at the same time happen in the order they were scheduled.
     void schedule(int delayMs, std::function<void()> change);
 
     // ---- Script: time ----
     // Runs the event loop for `ms` of virtual time: scripted changes, queued messages
-    // and due timers in time order.
+    // and due timers in time order. The clock stops at exactly now + ms unless a handler
+    // slept beyond it.
     void advance(int ms);
     // Runs what is pending now, without advancing time.
     void settle() { processEvents(); }
@@ -59,6 +73,7 @@ public:
         int id;
         QString tip;
         std::function<void(int)> onMouse;
+        QImage icon;
     };
     std::map<int, TrayIcon> trayIcons;
     int trayAddCount = 0;
@@ -81,7 +96,8 @@ public:
     std::optional<int> exitCode;
     std::vector<QString> focusedWindows;
 
-    // Clicks the tray icon `id` as the shell reports it (513 left press, 517 right release).
+    // Clicks the tray icon `id` as the shell reports it (513 left press, 517 right release):
+    // the report joins the message queue, which is then run. No icon, no report.
     void trayMouse(int id, int mouseMessage);
 
     // ---- Backend ----
@@ -95,17 +111,24 @@ public:
     void sendKey(int vk, bool keyUp, bool extended) override;
     qint64 monotonicMs() override { return m_now; }
     QDateTime localDateTime() override;
-    void setLocalDateTime(const QDateTime &at);  // the clock's local time at virtual 0
+    // The clock's local time at virtual 0 (default 2024-01-15 09:30:00 local).
+    void setLocalDateTime(const QDateTime &at);
     void sleep(int ms) override;
     void processEvents() override;
+    // Ticks keep their phase: a 20 ms timer started at t = 5 is due at 25, 45, ...; ticks
+    // missed while the program was blocked are one tick.
     int startTimer(int intervalMs, std::function<void()> tick) override;
     void stopTimer(int id) override;
+    // Records the code, stops every timer and drops the queued messages; nothing runs
+    // after it. Unlike the real one it returns, so the caller's remaining code still runs.
     void exitProcess(int code) override;
     bool hasExited() const override { return exitCode.has_value(); }
     void addTrayIcon(int id, const QString &tip, const QImage &icon,
                      std::function<void(int)> onMouse) override;
     void removeTrayIcon(int id) override;
+    // Records the items and answers with the next queued choice (-1 when none).
     int popupMenu(const QStringList &items, QPoint at) override;
+    // Records the box and answers with the next queued answer (Ok, or Yes, when none).
     Answer messageBox(const QString &text, const QString &title, Buttons buttons,
                       bool questionIcon) override;
     void clearClipboard() override { clipboard.reset(); }
@@ -117,16 +140,29 @@ public:
     bool acquireInstanceLock(const QString &executablePath) override { return !m_otherInstance; }
     void setInputMethodDisplay(bool shown) override { inputMethodDisplay.push_back(shown); }
     void setBusyCursor(bool busy) override { busyCursor = busy; }
-    void applyWindow(WindowRecord &window) override {}
-    void forgetWindow(WindowRecord &window) override {}
+    // Keeps a top-level window's widget at the record's rectangle (nothing is shown).
+    void applyWindow(WindowRecord &window) override;
+    void forgetWindow(WindowRecord &window) override;
+    // The window follows the scripted cursor until a scripted release of the left
+    // button; timers and key messages keep running meanwhile, the mouse messages of the
+    // drag are consumed. Returns at once when the left button is not down, and gives up
+    // (with a warning) when no scripted change is left to release it.
     void moveWindowWithMouse(WindowRecord &window) override;
     void focusWindow(WindowRecord &window) override;
 
 private:
-    struct Pending;
     void runDueChanges();
     void runDueTimers();
     void deliverQueued();
+    // The time of the next scripted change or due timer, if any.
+    std::optional<qint64> nextEventTime() const;
+    struct Pending {
+        std::function<void()> deliver;
+        bool isMouseMove = false;
+    };
+    void queueMessage(std::function<void()> deliver);
+    void queueMouseMessage(std::function<void()> deliver, bool isMouseMove = false);
+    void moveCursor(QPoint to);
     QPoint clampToConfinement(QPoint p) const;
 
     QSize m_screen;
@@ -137,7 +173,7 @@ private:
     std::set<int> m_pressedSince;
     QPoint m_cursor;
     std::multimap<qint64, std::function<void()>> m_scheduled;
-    std::deque<std::function<void()>> m_queuedMessages;
+    std::deque<Pending> m_queuedMessages;
     struct TimerState {
         int interval;
         qint64 due;
@@ -150,7 +186,8 @@ private:
     std::deque<int> m_popupChoices;
     bool m_printerAvailable = true;
     bool m_otherInstance = false;
-    bool m_delivering = false;
+    bool m_inMoveLoop = false;  // moveWindowWithMouse consumes the mouse messages
+    WindowRecord *m_focus = nullptr;
 };
 
 }  // namespace platform

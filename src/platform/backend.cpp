@@ -1,0 +1,35 @@
+#include "platform/backend.h"
+
+#include <QtGlobal>
+
+namespace platform {
+
+namespace {
+Backend *g_backend = nullptr;
+int g_generation = 0;
+}  // namespace
+
+Backend &backend()
+{
+    if (!g_backend)
+        qFatal("%s: no backend has been set", __func__);
+    return *g_backend;
+}
+
+void setBackend(Backend *backend)
+{
+    g_backend = backend;
+    ++g_generation;
+}
+
+bool hasBackend()
+{
+    return g_backend != nullptr;
+}
+
+int backendGeneration()
+{
+    return g_generation;
+}
+
+}  // namespace platform

@@ -1,0 +1,392 @@
+#include "platform/forms.h"
+
+#include "platform/raster.h"
+#include "platform/windows.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+using platform::backend;
+
+int pixelsFromTwips(int32_t twips)
+{
+    return raster::nearest(double(twips) / TwipsPerPixel);
+}
+
+// The shift argument of the form events: 1 Shift, 2 Ctrl, 4 Alt.
+int16_t shiftState()
+{
+    platform::Backend &b = backend();
+    return int16_t((b.isKeyDown(VK_SHIFT) ? 1 : 0) | (b.isKeyDown(VK_CONTROL) ? 2 : 0)
+                   | (b.isKeyDown(VK_MENU) ? 4 : 0));
+}
+
+int16_t buttonsHeld(WPARAM keys)
+{
+    return int16_t(((keys & MK_LBUTTON) ? 1 : 0) | ((keys & MK_RBUTTON) ? 2 : 0)
+                   | ((keys & MK_MBUTTON) ? 4 : 0));
+}
+
+float twipsFromWord(LPARAM lParam, int shift)
+{
+    return float(int16_t(uint16_t((uint64_t(lParam) >> shift) & 0xffffu))) * TwipsPerPixel;
+}
+
+}  // namespace
+
+// ---- Form --------------------------------------------------------------------------
+
+Form::Form(QString name) : m_name(std::move(name)) {}
+
+Form::~Form()
+{
+    // No events run here: the derived form is already gone.
+    if (!m_loaded)
+        return;
+    windows::destroyWindow(m_window);
+    delete m_widget;
+}
+
+Qt::WindowFlags Form::windowFlags() const
+{
+    return Qt::Window;
+}
+
+void Form::Load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_widget = new QWidget(nullptr, windowFlags());
+    m_widget->setObjectName(m_name);
+    m_window = windows::createWindow(m_name);
+    m_window->widget = m_widget;
+    m_window->defaultHandler = [this](UINT msg, WPARAM wParam, LPARAM lParam) {
+        return handleMessage(msg, wParam, lParam);
+    };
+    windows::changed(m_window);
+    createControls();
+    Form_Load();
+}
+
+bool Form::Unload()
+{
+    if (!m_loaded)
+        return true;
+    int16_t cancel = 0;
+    Form_Unload(cancel);
+    if (cancel != 0)
+        return false;
+    HWND window = m_window;
+    QWidget *widget = m_widget;
+    m_window = nullptr;
+    m_loaded = false;
+    windows::destroyWindow(window);
+    destroyControls();
+    m_widget = nullptr;
+    delete widget;
+    return true;
+}
+
+void Form::Show()
+{
+    Load();
+    windows::setVisible(m_window, true);
+    windows::raise(m_window);
+    if (windows::isWindow(m_window))
+        backend().focusWindow(*m_window);
+}
+
+void Form::Hide()
+{
+    Load();
+    windows::setVisible(m_window, false);
+}
+
+bool Form::Visible() const
+{
+    return m_loaded && windows::isWindow(m_window) && m_window->visible;
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible)
+        Show();
+    else
+        Hide();
+}
+
+int32_t Form::Left() const
+{
+    return m_loaded ? m_window->rect.x() * TwipsPerPixel : 0;
+}
+
+int32_t Form::Top() const
+{
+    return m_loaded ? m_window->rect.y() * TwipsPerPixel : 0;
+}
+
+int32_t Form::Width() const
+{
+    return m_loaded ? m_window->rect.width() * TwipsPerPixel : 0;
+}
+
+int32_t Form::Height() const
+{
+    return m_loaded ? m_window->rect.height() * TwipsPerPixel : 0;
+}
+
+void Form::setLeft(int32_t twips)
+{
+    Load();
+    QRect rect = m_window->rect;
+    rect.moveLeft(pixelsFromTwips(twips));
+    windows::setRect(m_window, rect);
+}
+
+void Form::setTop(int32_t twips)
+{
+    Load();
+    QRect rect = m_window->rect;
+    rect.moveTop(pixelsFromTwips(twips));
+    windows::setRect(m_window, rect);
+}
+
+void Form::setWidth(int32_t twips)
+{
+    Load();
+    QRect rect = m_window->rect;
+    rect.setWidth(std::max(pixelsFromTwips(twips), 0));
+    windows::setRect(m_window, rect);
+}
+
+void Form::setHeight(int32_t twips)
+{
+    Load();
+    QRect rect = m_window->rect;
+    rect.setHeight(std::max(pixelsFromTwips(twips), 0));
+    windows::setRect(m_window, rect);
+}
+
+void Form::Move(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    Load();
+    windows::setRect(m_window, QRect(pixelsFromTwips(left), pixelsFromTwips(top),
+                                     std::max(pixelsFromTwips(width), 0),
+                                     std::max(pixelsFromTwips(height), 0)));
+}
+
+void Form::PopupMenu(const std::vector<MenuItem> &items)
+{
+    QStringList captions;
+    captions.reserve(qsizetype(items.size()));
+    for (const MenuItem &item : items)
+        captions.append(item.caption);
+    const int chosen = backend().popupMenu(captions, backend().cursorPos());
+    if (chosen < 0 || chosen >= int(items.size()) || items[size_t(chosen)].caption == QLatin1String("-"))
+        return;
+    // A copy: the action may change or destroy the menu it came from.
+    const std::function<void()> action = items[size_t(chosen)].onClick;
+    if (action)
+        action();
+}
+
+LRESULT Form::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CLOSE:
+        Unload();
+        return 0;
+    case WM_MOUSEMOVE:
+        Form_MouseMove(buttonsHeld(wParam), shiftState(), twipsFromWord(lParam, 0),
+                       twipsFromWord(lParam, 16));
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+        const bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
+        const int16_t button = (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) ? 1
+            : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP)                  ? 2
+                                                                              : 4;
+        const float x = twipsFromWord(lParam, 0);
+        const float y = twipsFromWord(lParam, 16);
+        if (down)
+            Form_MouseDown(button, shiftState(), x, y);
+        else
+            Form_MouseUp(button, shiftState(), x, y);
+        return 0;
+    }
+    case WM_KEYDOWN: {
+        int16_t keyCode = int16_t(wParam);
+        Form_KeyDown(keyCode, shiftState());
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// ---- Timer -------------------------------------------------------------------------
+
+Timer::Timer(std::function<void()> tick) : m_tick(std::move(tick)) {}
+
+Timer::~Timer()
+{
+    *m_alive = false;
+    stop();
+}
+
+void Timer::setInterval(int32_t ms)
+{
+    m_interval = ms;
+    restart();
+}
+
+void Timer::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    restart();
+}
+
+void Timer::stop()
+{
+    if (m_id != 0 && platform::hasBackend() && m_generation == platform::backendGeneration())
+        backend().stopTimer(m_id);
+    m_id = 0;
+}
+
+void Timer::restart()
+{
+    stop();
+    if (!m_enabled || m_interval <= 0 || !platform::hasBackend())
+        return;
+    m_generation = platform::backendGeneration();
+    m_id = backend().startTimer(m_interval, [this, alive = m_alive] {
+        if (*alive)
+            fire();
+    });
+}
+
+void Timer::fire()
+{
+    if (m_running || !m_tick)
+        return;
+    m_running = true;
+    const std::shared_ptr<bool> alive = m_alive;
+    // A copy: the tick may replace itself with setTick.
+    const std::function<void()> tick = m_tick;
+    tick();
+    if (*alive)
+        m_running = false;
+}
+
+// ---- Screen and App ----------------------------------------------------------------
+
+namespace {
+int16_t g_mousePointer = 0;
+QString g_programPath;
+}  // namespace
+
+int32_t Screen::Width()
+{
+    return backend().screenSize().width() * TwipsPerPixel;
+}
+
+int32_t Screen::Height()
+{
+    return backend().screenSize().height() * TwipsPerPixel;
+}
+
+int16_t Screen::MousePointer()
+{
+    return g_mousePointer;
+}
+
+void Screen::setMousePointer(int16_t pointer)
+{
+    g_mousePointer = pointer;
+    backend().setBusyCursor(pointer == 11);
+}
+
+QString App::Path()
+{
+    return g_programPath.isEmpty() ? QCoreApplication::applicationDirPath() : g_programPath;
+}
+
+void App::setPath(const QString &path)
+{
+    g_programPath = path;
+}
+
+bool App::PrevInstance()
+{
+    // The lock is taken once per backend: asking again would find our own lock.
+    static int askedGeneration = -1;
+    static bool otherInstance = false;
+    if (askedGeneration != platform::backendGeneration()) {
+        otherInstance = !backend().acquireInstanceLock(QCoreApplication::applicationFilePath());
+        askedGeneration = platform::backendGeneration();
+    }
+    return otherInstance;
+}
+
+// ---- Message boxes, events, clock --------------------------------------------------
+
+int MsgBox(const QString &prompt, int buttons, const QString &title)
+{
+    using Shell = platform::ShellService;
+    const bool yesNo = (buttons & 0x7) == vbYesNo;
+    const Shell::Answer answer = backend().messageBox(
+        prompt, title, yesNo ? Shell::Buttons::YesNo : Shell::Buttons::Ok, (buttons & vbQuestion) != 0);
+    switch (answer) {
+    case Shell::Answer::Yes:
+        return vbYes;
+    case Shell::Answer::No:
+        return vbNo;
+    case Shell::Answer::Ok:
+    default:
+        return vbOK;
+    }
+}
+
+void DoEvents()
+{
+    backend().processEvents();
+}
+
+QDateTime Now()
+{
+    return backend().localDateTime();
+}
+
+// ---- Clipboard ---------------------------------------------------------------------
+
+void Clipboard::Clear()
+{
+    backend().clearClipboard();
+}
+
+bool Clipboard::GetFormat(int format)
+{
+    if (format != vbCFBitmap)
+        return false;
+    const std::optional<QImage> image = backend().clipboardImage();
+    return image && !image->isNull();
+}
+
+QImage Clipboard::GetData(int format)
+{
+    if (format != vbCFBitmap)
+        return QImage();
+    const std::optional<QImage> image = backend().clipboardImage();
+    if (!image || image->isNull())
+        return QImage();
+    return image->format() == QImage::Format_RGB32 ? *image
+                                                   : image->convertToFormat(QImage::Format_RGB32);
+}

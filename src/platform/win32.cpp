@@ -1,0 +1,455 @@
+#include "platform/win32.h"
+
+#include "platform/backend.h"
+#include "platform/picture_box.h"
+#include "platform/raster.h"
+#include "platform/windows.h"
+
+#include <QByteArray>
+#include <QPainter>
+#include <QString>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace {
+
+using platform::backend;
+
+// The screen's DC: GetDC(0) recomposes the registry's screen copy and points this at it.
+DeviceContext &screenContext()
+{
+    static DeviceContext context;
+    return context;
+}
+
+// A view of a surface that is only read: it never detaches an image shared with
+// another one. Surfaces are Format_RGB32; anything else is converted into `converted`.
+raster::PixelView sourceView(const QImage &image, QImage &converted)
+{
+    const QImage *source = &image;
+    if (image.format() != QImage::Format_RGB32) {
+        converted = image.convertToFormat(QImage::Format_RGB32);
+        source = &converted;
+    }
+    if (source->isNull())
+        return raster::PixelView{};
+    return raster::PixelView{
+        const_cast<uint32_t *>(reinterpret_cast<const uint32_t *>(source->constBits())),
+        source->width(), source->height(),
+        static_cast<int>(source->bytesPerLine() / qsizetype(sizeof(uint32_t)))};
+}
+
+bool isUsable(HDC hdc)
+{
+    return hdc && hdc->image && !hdc->image->isNull();
+}
+
+void reportChange(HDC dst, QRect changed)
+{
+    if (dst->owner && !changed.isEmpty())
+        dst->owner->imageChanged(dst->image, changed);
+}
+
+// The rectangle ClipCursor confines the cursor to, in screen pixels (right and bottom
+// excluded), as the program last set it.
+std::optional<QRect> &confinement()
+{
+    static std::optional<QRect> area;
+    return area;
+}
+
+QRect screenBounds()
+{
+    return QRect(QPoint(0, 0), backend().screenSize());
+}
+
+int clampToRange(int value, int first, int last)
+{
+    return last < first ? first : std::clamp(value, first, last);
+}
+
+QPoint keepCursorInside(QPoint p)
+{
+    QRect bounds = screenBounds();
+    if (const auto &area = confinement())
+        bounds = *area;
+    return QPoint(clampToRange(p.x(), bounds.left(), bounds.right()),
+                  clampToRange(p.y(), bounds.top(), bounds.bottom()));
+}
+
+QString textOf(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// A plain tray picture for a record that brings no icon.
+const QImage &defaultTrayIcon()
+{
+    static const QImage icon = [] {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 0, 0));
+        painter.drawEllipse(QRect(2, 2, 12, 12));
+        return image;
+    }();
+    return icon;
+}
+
+}  // namespace
+
+// ---- Device contexts -------------------------------------------------------------------
+
+HDC GetDC(HWND hwnd)
+{
+    if (!hwnd) {
+        DeviceContext &screen = screenContext();
+        screen.image = &windows::composeWholeScreen();
+        screen.owner = nullptr;
+        screen.isScreen = true;
+        return &screen;
+    }
+    if (windows::isWindow(hwnd) && hwnd->pictureBox)
+        return hwnd->pictureBox->hDC();
+    return nullptr;
+}
+
+int ReleaseDC(HWND hwnd, HDC hdc)
+{
+    return hdc ? 1 : 0;
+}
+
+BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop)
+{
+    if (rop != SRCCOPY || !isUsable(dst) || !isUsable(src))
+        return 0;
+    // The destination view first: when both DCs share one picture, making it writable
+    // must happen before the source is read.
+    const raster::PixelView target = raster::viewOf(*dst->image);
+    QImage converted;
+    const raster::PixelView source = sourceView(*src->image, converted);
+    QRect changed;
+    raster::copyBlock(target, x, y, source, x1, y1, cx, cy, &changed);
+    reportChange(dst, changed);
+    return 1;
+}
+
+BOOL StretchBlt(HDC dst, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc,
+                int ySrc, int wSrc, int hSrc, DWORD rop)
+{
+    if (rop != SRCCOPY || !isUsable(dst) || !isUsable(src))
+        return 0;
+    const raster::PixelView target = raster::viewOf(*dst->image);
+    QImage converted;
+    const raster::PixelView source = sourceView(*src->image, converted);
+    QRect changed;
+    raster::stretchBlock(target, xDest, yDest, wDest, hDest, source, xSrc, ySrc, wSrc, hSrc,
+                         &changed);
+    reportChange(dst, changed);
+    return 1;
+}
+
+BOOL AlphaBlend(HDC dst, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc,
+                int ySrc, int wSrc, int hSrc, uint32_t blendFunction)
+{
+    if (!isUsable(dst) || !isUsable(src))
+        return 0;
+    if (wDest < 0 || hDest < 0 || wSrc < 0 || hSrc < 0)
+        return 0;
+    if (!src->image->rect().contains(QRect(xSrc, ySrc, wSrc, hSrc)) && wSrc > 0 && hSrc > 0)
+        return 0;
+    const auto alpha = static_cast<uint8_t>((blendFunction >> 16) & 0xffu);
+    const raster::PixelView target = raster::viewOf(*dst->image);
+    QImage converted;
+    const raster::PixelView source = sourceView(*src->image, converted);
+    QRect changed;
+    raster::blendBlock(target, xDest, yDest, wDest, hDest, source, xSrc, ySrc, wSrc, hSrc, alpha,
+                       &changed);
+    reportChange(dst, changed);
+    return 1;
+}
+
+BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF colour, UINT type)
+{
+    if (type != FLOODFILLSURFACE || !isUsable(hdc))
+        return 0;
+    QImage &image = *hdc->image;
+    if (!image.rect().contains(x, y))
+        return 0;
+    const uint32_t surface = pixelFromColorref(colour);
+    if ((image.pixel(x, y) | 0xff000000u) != surface)
+        return 0;
+    const uint32_t fill = pixelFromColorref(hdc->owner ? hdc->owner->FillColor : RGB(0, 0, 0));
+    QRect changed;
+    raster::floodFillSurface(raster::viewOf(image), x, y, surface, fill, &changed);
+    reportChange(hdc, changed);
+    return 1;
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y)
+{
+    if (!isUsable(hdc) || !hdc->image->rect().contains(x, y))
+        return CLR_INVALID;
+    return colorrefFromPixel(hdc->image->pixel(x, y));
+}
+
+// ---- Keys and the cursor ---------------------------------------------------------------
+
+int16_t GetAsyncKeyState(int vk)
+{
+    platform::Backend &b = backend();
+    const bool down = b.isKeyDown(vk);
+    const bool pressed = b.takePressed(vk);
+    return static_cast<int16_t>((down ? 0x8000 : 0) | (pressed ? 1 : 0));
+}
+
+BOOL GetCursorPos(POINT *point)
+{
+    if (!point)
+        return 0;
+    const QPoint p = backend().cursorPos();
+    point->x = p.x();
+    point->y = p.y();
+    return 1;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    backend().setCursorPos(keepCursorInside(QPoint(x, y)));
+    return 1;
+}
+
+BOOL ClipCursor(const RECT *rect)
+{
+    if (!rect) {
+        confinement().reset();
+        backend().confineCursor(std::nullopt);
+        return 1;
+    }
+    // As the system does, the rectangle is cut to the screen; an empty one holds the
+    // cursor at its corner.
+    QRect area = QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top)
+        & screenBounds();
+    if (area.isEmpty()) {
+        confinement().reset();
+        area = QRect(keepCursorInside(QPoint(rect->left, rect->top)), QSize(1, 1));
+    }
+    confinement() = area;
+    backend().confineCursor(area);
+    return 1;
+}
+
+void keybd_event(BYTE vk, BYTE scan, DWORD flags, uintptr_t extraInfo)
+{
+    const bool keyUp = (flags & KEYEVENTF_KEYUP) != 0;
+    if (vk == VK_SNAPSHOT) {
+        // The system answers a Print Screen press by putting the screen on the clipboard.
+        if (!keyUp)
+            backend().setClipboardImage(windows::composeWholeScreen());
+        return;
+    }
+    backend().sendKey(vk, keyUp, (flags & KEYEVENTF_EXTENDEDKEY) != 0);
+}
+
+// ---- Windows ---------------------------------------------------------------------------
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    if (!windows::isWindow(hwnd))
+        return 0;
+    QRect rect = hwnd->rect;
+    if (!(flags & SWP_NOMOVE))
+        rect.moveTopLeft(QPoint(x, y));
+    if (!(flags & SWP_NOSIZE))
+        rect.setSize(QSize(std::max(cx, 0), std::max(cy, 0)));
+    windows::setRect(hwnd, rect);
+    if (insertAfter == HWND_TOPMOST)
+        windows::setTopmost(hwnd, true);
+    else if (insertAfter == HWND_NOTOPMOST)
+        windows::setTopmost(hwnd, false);
+    else if (!insertAfter)
+        windows::raise(hwnd);
+    if (flags & SWP_SHOWWINDOW)
+        windows::setVisible(hwnd, true);
+    if (!(flags & SWP_NOACTIVATE) && hwnd->visible)
+        backend().focusWindow(*hwnd);
+    return 1;
+}
+
+BOOL ShowWindow(HWND hwnd, int command)
+{
+    if (!windows::isWindow(hwnd))
+        return 0;
+    const bool wasVisible = hwnd->visible;
+    switch (command) {
+    case SW_HIDE:
+        windows::setVisible(hwnd, false);
+        break;
+    case SW_SHOWNORMAL:
+    case SW_SHOW:
+    case SW_RESTORE:
+        windows::setVisible(hwnd, true);
+        windows::raise(hwnd);
+        backend().focusWindow(*hwnd);
+        break;
+    default:
+        break;
+    }
+    return wasVisible ? 1 : 0;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT *rect)
+{
+    if (!windows::isWindow(hwnd) || !rect)
+        return 0;
+    const QRect r = windows::screenRect(hwnd);
+    rect->left = r.left();
+    rect->top = r.top();
+    rect->right = r.left() + r.width();
+    rect->bottom = r.top() + r.height();
+    return 1;
+}
+
+LONG_PTR GetWindowLongA(HWND hwnd, int index)
+{
+    if (!windows::isWindow(hwnd))
+        return 0;
+    switch (index) {
+    case GWL_EXSTYLE:
+        return hwnd->exStyle;
+    case GWL_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(hwnd->procedure ? hwnd->procedure
+                                                          : windows::defaultWindowProc);
+    default:
+        return 0;
+    }
+}
+
+LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value)
+{
+    if (!windows::isWindow(hwnd))
+        return 0;
+    switch (index) {
+    case GWL_EXSTYLE: {
+        const LONG_PTR old = hwnd->exStyle;
+        hwnd->exStyle = static_cast<LONG>(value);
+        // Taking the layered style away makes the window opaque; putting it back needs
+        // SetLayeredWindowAttributes again, as with the system.
+        if (!(hwnd->exStyle & WS_EX_LAYERED)) {
+            hwnd->layeredAlphaSet = false;
+            hwnd->alpha = 255;
+        }
+        windows::changed(hwnd);
+        return old;
+    }
+    case GWL_WNDPROC: {
+        const LONG_PTR old = GetWindowLongA(hwnd, GWL_WNDPROC);
+        hwnd->procedure = reinterpret_cast<WNDPROC>(value);
+        windows::changed(hwnd);
+        return old;
+    }
+    default:
+        return 0;
+    }
+}
+
+BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags)
+{
+    if (!windows::isWindow(hwnd) || !(hwnd->exStyle & WS_EX_LAYERED))
+        return 0;
+    hwnd->alpha = (flags & LWA_ALPHA) ? alpha : BYTE(255);
+    hwnd->layeredAlphaSet = true;
+    windows::changed(hwnd);
+    return 1;
+}
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+}
+
+LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return windows::dispatch(hwnd, msg, wParam, lParam);
+}
+
+UINT RegisterWindowMessageA(const char *name)
+{
+    if (!name || !*name)
+        return 0;
+    static std::map<QByteArray, UINT> ids;
+    static UINT next = 0xC000;
+    const QByteArray key = QByteArray(name).toLower();
+    auto it = ids.find(key);
+    if (it == ids.end())
+        it = ids.emplace(key, next++).first;
+    return it->second;
+}
+
+BOOL ReleaseCapture()
+{
+    windows::setCapture(nullptr);
+    return 1;
+}
+
+// ---- Shell -----------------------------------------------------------------------------
+
+BOOL SystemParametersInfoA(UINT action, UINT param, void *value, UINT flags)
+{
+    if (action != SPI_SETSHOWIMEUI)
+        return 0;
+    backend().setInputMethodDisplay(param != 0);
+    return 1;
+}
+
+BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA *data)
+{
+    if (!data)
+        return 0;
+    const int id = static_cast<int>(data->uID);
+    switch (message) {
+    case NIM_ADD: {
+        const QString tip = (data->uFlags & NIF_TIP)
+            ? QString::fromUtf8(data->szTip, qsizetype(strnlen(data->szTip, sizeof data->szTip)))
+            : QString();
+        const QImage icon =
+            (data->uFlags & NIF_ICON) && data->hIcon ? *data->hIcon : defaultTrayIcon();
+        std::function<void(int)> onMouse = [](int) {};
+        if (data->uFlags & NIF_MESSAGE) {
+            onMouse = [hwnd = data->hWnd, callback = data->uCallbackMessage, uid = data->uID](
+                          int mouseMessage) {
+                SendMessageA(hwnd, callback, WPARAM(uid), LPARAM(mouseMessage));
+            };
+        }
+        backend().addTrayIcon(id, tip, icon, std::move(onMouse));
+        return 1;
+    }
+    case NIM_DELETE:
+        backend().removeTrayIcon(id);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+intptr_t ShellExecuteA(HWND hwnd, const char *verb, const char *file, const char *parameters,
+                       const char *directory, int show)
+{
+    constexpr intptr_t Opened = 42, FileNotFound = 2, NoAssociation = 31;
+    const QString action = textOf(verb);
+    if (!action.isEmpty() && action.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0)
+        return NoAssociation;
+    const QString target = textOf(file);
+    if (target.isEmpty())
+        return FileNotFound;
+    return backend().openLocation(target) ? Opened : FileNotFound;
+}
+
+void Sleep(DWORD milliseconds)
+{
+    backend().sleep(static_cast<int>(std::min<DWORD>(milliseconds, 0x7fffffff)));
+}

@@ -1,0 +1,443 @@
+#include "platform/windows.h"
+
+#include "platform/backend.h"
+#include "platform/raster.h"
+
+#include <QPainter>
+#include <QRegion>
+#include <QWidget>
+#include <algorithm>
+#include <unordered_set>
+
+namespace windows {
+
+namespace {
+
+struct Registry {
+    std::unordered_set<HWND> live;
+    std::vector<HWND> stacking;  // top-level windows, bottom first, the topmost band last
+    HWND capture = nullptr;
+    QImage screenCopy;  // what GetDC(0) and Print Screen hand out
+    QImage scratch;     // a translucent window's pixels before they are blended
+};
+
+// Never destroyed: forms held in globals may destroy their windows after main() ends.
+Registry &registry()
+{
+    static Registry *instance = new Registry;
+    return *instance;
+}
+
+// The colour of the parts of a window's rectangle that its widget does not cover (a
+// frame drawn by the window manager).
+constexpr uint32_t FrameColour = 0xffd4d0c8u;
+
+std::vector<HWND>::iterator firstTopmost(std::vector<HWND> &stacking)
+{
+    return std::find_if(stacking.begin(), stacking.end(), [](HWND w) { return w->topmost; });
+}
+
+void removeFromStacking(HWND hwnd)
+{
+    auto &stacking = registry().stacking;
+    stacking.erase(std::remove(stacking.begin(), stacking.end(), hwnd), stacking.end());
+}
+
+void insertAtTopOfBand(HWND hwnd)
+{
+    auto &stacking = registry().stacking;
+    if (hwnd->topmost)
+        stacking.push_back(hwnd);
+    else
+        stacking.insert(firstTopmost(stacking), hwnd);
+}
+
+bool isTranslucent(HWND hwnd)
+{
+    return (hwnd->exStyle & WS_EX_LAYERED) && hwnd->layeredAlphaSet && hwnd->alpha < 255;
+}
+
+// The system lets the mouse through a layered window wherever its alpha is 0.
+bool isTransparentToMouse(HWND hwnd)
+{
+    return (hwnd->exStyle & WS_EX_LAYERED) && hwnd->layeredAlphaSet && hwnd->alpha == 0;
+}
+
+bool isEnabledWithAncestors(HWND hwnd)
+{
+    for (HWND w = hwnd; w; w = w->parent)
+        if (!w->enabled)
+            return false;
+    return true;
+}
+
+HWND deepestChildAt(HWND hwnd, QPoint local)
+{
+    for (auto it = hwnd->children.rbegin(); it != hwnd->children.rend(); ++it) {
+        HWND child = *it;
+        if (child->visible && child->rect.contains(local))
+            return deepestChildAt(child, local - child->rect.topLeft());
+    }
+    return hwnd;
+}
+
+HWND inputTarget(QPoint screenPoint)
+{
+    HWND target = capture();
+    if (!target)
+        target = windowAt(screenPoint);
+    if (!target || !isEnabledWithAncestors(target))
+        return nullptr;
+    return target;
+}
+
+LPARAM packPoint(QPoint p)
+{
+    const auto x = static_cast<uint16_t>(static_cast<int16_t>(p.x()));
+    const auto y = static_cast<uint16_t>(static_cast<int16_t>(p.y()));
+    return static_cast<LPARAM>(uint32_t(x) | (uint32_t(y) << 16));
+}
+
+LPARAM clientPoint(HWND target, QPoint screenPoint)
+{
+    return packPoint(screenPoint - screenRect(target).topLeft());
+}
+
+// Draws the window's pixels of `visible` (screen coordinates) into `target`.
+void drawWindow(QImage &target, HWND hwnd, QRect visible)
+{
+    if (hwnd->paintInto) {
+        hwnd->paintInto(target, hwnd->rect.topLeft(), visible);
+        return;
+    }
+    QWidget *widget = hwnd->widget;
+    if (!widget)
+        return;
+    // The record's rectangle is the outer one; the widget is its client area, inset by a
+    // frame when the window manager draws one.
+    const QPoint clientOrigin =
+        hwnd->rect.topLeft() + (widget->geometry().topLeft() - widget->frameGeometry().topLeft());
+    const QRect client = QRect(clientOrigin, widget->size()) & visible;
+    if (client != visible)
+        raster::fillRect(raster::viewOf(target), visible, FrameColour);
+    if (client.isEmpty())
+        return;
+    widget->render(&target, client.topLeft(), QRegion(client.translated(-clientOrigin)),
+                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
+}
+
+void paintWindow(QImage &target, HWND hwnd, QRect area)
+{
+    const QRect visible = hwnd->rect & area;
+    if (visible.isEmpty())
+        return;
+    if (!isTranslucent(hwnd)) {
+        drawWindow(target, hwnd, visible);
+        return;
+    }
+    if (hwnd->alpha == 0)
+        return;
+    // The window is drawn over a copy of what lies under it, so that pixels it leaves
+    // alone blend with themselves, and the result is blended back.
+    QImage &scratch = registry().scratch;
+    if (scratch.size() != target.size() || scratch.format() != QImage::Format_RGB32)
+        scratch = QImage(target.size(), QImage::Format_RGB32);
+    raster::PixelView targetView = raster::viewOf(target);
+    raster::PixelView scratchView = raster::viewOf(scratch);
+    raster::copyBlock(scratchView, visible.x(), visible.y(), targetView, visible.x(), visible.y(),
+                      visible.width(), visible.height());
+    drawWindow(scratch, hwnd, visible);
+    scratchView = raster::viewOf(scratch);
+    targetView = raster::viewOf(target);
+    raster::blendBlock(targetView, visible.x(), visible.y(), visible.width(), visible.height(),
+                       scratchView, visible.x(), visible.y(), visible.width(), visible.height(),
+                       hwnd->alpha);
+}
+
+bool hidesArea(HWND hwnd, QRect area)
+{
+    return hwnd->visible && hwnd->opaque && !isTranslucent(hwnd) && hwnd->rect.contains(area);
+}
+
+}  // namespace
+
+// ---- Records ---------------------------------------------------------------------------
+
+HWND createWindow(const QString &debugName, HWND parent)
+{
+    auto *hwnd = new WindowRecord;
+    hwnd->debugName = debugName;
+    hwnd->procedure = defaultWindowProc;
+    Registry &r = registry();
+    r.live.insert(hwnd);
+    if (parent && isWindow(parent)) {
+        hwnd->parent = parent;
+        hwnd->visible = true;
+        parent->children.push_back(hwnd);
+    } else {
+        r.stacking.insert(r.stacking.begin(), hwnd);
+    }
+    changed(hwnd);
+    return hwnd;
+}
+
+void destroyWindow(HWND hwnd)
+{
+    if (!isWindow(hwnd))
+        return;
+    const std::vector<HWND> children = hwnd->children;
+    for (HWND child : children)
+        destroyWindow(child);
+    if (platform::hasBackend())
+        platform::backend().forgetWindow(*hwnd);
+    Registry &r = registry();
+    if (HWND parent = hwnd->parent; parent && isWindow(parent)) {
+        auto &siblings = parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
+    }
+    removeFromStacking(hwnd);
+    if (r.capture == hwnd)
+        r.capture = nullptr;
+    r.live.erase(hwnd);
+    delete hwnd;
+}
+
+bool isWindow(HWND hwnd)
+{
+    return hwnd && registry().live.count(hwnd) != 0;
+}
+
+// ---- Stacking, visibility, geometry ----------------------------------------------------
+
+const std::vector<HWND> &stackingOrder()
+{
+    return registry().stacking;
+}
+
+void raise(HWND hwnd)
+{
+    if (!isWindow(hwnd))
+        return;
+    if (HWND parent = hwnd->parent) {
+        auto &siblings = parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
+        siblings.push_back(hwnd);
+    } else {
+        removeFromStacking(hwnd);
+        insertAtTopOfBand(hwnd);
+    }
+    changed(hwnd);
+}
+
+void setTopmost(HWND hwnd, bool topmost)
+{
+    if (!isWindow(hwnd) || hwnd->parent)
+        return;
+    if (!topmost && !hwnd->topmost)
+        return;
+    removeFromStacking(hwnd);
+    hwnd->topmost = topmost;
+    insertAtTopOfBand(hwnd);
+    changed(hwnd);
+}
+
+void setVisible(HWND hwnd, bool visible)
+{
+    if (!isWindow(hwnd) || hwnd->visible == visible)
+        return;
+    hwnd->visible = visible;
+    changed(hwnd);
+}
+
+void setRect(HWND hwnd, QRect rect)
+{
+    if (!isWindow(hwnd) || hwnd->rect == rect)
+        return;
+    hwnd->rect = rect;
+    changed(hwnd);
+}
+
+QRect screenRect(HWND hwnd)
+{
+    if (!isWindow(hwnd))
+        return QRect();
+    QRect rect = hwnd->rect;
+    for (HWND parent = hwnd->parent; parent; parent = parent->parent)
+        rect.translate(parent->rect.topLeft());
+    return rect;
+}
+
+void changed(HWND hwnd)
+{
+    if (isWindow(hwnd) && platform::hasBackend())
+        platform::backend().applyWindow(*hwnd);
+}
+
+// ---- Hit testing and messages ----------------------------------------------------------
+
+HWND windowAt(QPoint screenPoint)
+{
+    const auto &stacking = registry().stacking;
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+        HWND hwnd = *it;
+        if (!hwnd->visible || isTransparentToMouse(hwnd) || !hwnd->rect.contains(screenPoint))
+            continue;
+        return deepestChildAt(hwnd, screenPoint - hwnd->rect.topLeft());
+    }
+    return nullptr;
+}
+
+LRESULT dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (!isWindow(hwnd))
+        return 0;
+    WNDPROC procedure = hwnd->procedure ? hwnd->procedure : defaultWindowProc;
+    return procedure(hwnd, msg, wParam, lParam);
+}
+
+LRESULT defaultWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (!isWindow(hwnd))
+        return 0;
+    if (msg == WM_NCLBUTTONDOWN && wParam == HTCAPTION) {
+        setCapture(nullptr);
+        platform::backend().moveWindowWithMouse(*hwnd);
+        return 0;
+    }
+    if (msg == WM_MOUSEWHEEL && hwnd->parent && !(hwnd->defaultHandler && hwnd->handlesWheel))
+        return dispatch(hwnd->parent, msg, wParam, lParam);
+    if (!hwnd->defaultHandler)
+        return 0;
+    // A copy: the handler may destroy the window (WM_CLOSE unloads the form).
+    const auto handler = hwnd->defaultHandler;
+    return handler(msg, wParam, lParam);
+}
+
+// ---- The screen ------------------------------------------------------------------------
+
+void composeScreen(QImage &target, QRect area)
+{
+    area &= target.rect();
+    if (area.isEmpty())
+        return;
+    const auto &stacking = registry().stacking;
+    // Windows under the highest one that hides the whole area cannot show through it.
+    size_t first = 0;
+    bool hidden = false;
+    for (size_t i = stacking.size(); i-- > 0;) {
+        if (hidesArea(stacking[i], area)) {
+            first = i;
+            hidden = true;
+            break;
+        }
+    }
+    if (!hidden)
+        platform::backend().grabDesktop(target, area);
+    // A window's painter may create or destroy windows; walk a copy.
+    const std::vector<HWND> order(stacking.begin() + qsizetype(first), stacking.end());
+    for (HWND hwnd : order)
+        if (isWindow(hwnd) && hwnd->visible)
+            paintWindow(target, hwnd, area);
+}
+
+QImage &composeWholeScreen()
+{
+    QImage &copy = registry().screenCopy;
+    const QSize size = platform::backend().screenSize();
+    if (copy.size() != size || copy.format() != QImage::Format_RGB32)
+        copy = QImage(size, QImage::Format_RGB32);
+    composeScreen(copy, copy.rect());
+    return copy;
+}
+
+// ---- Mouse capture and input -----------------------------------------------------------
+
+void setCapture(HWND hwnd)
+{
+    registry().capture = isWindow(hwnd) ? hwnd : nullptr;
+}
+
+HWND capture()
+{
+    HWND hwnd = registry().capture;
+    return isWindow(hwnd) ? hwnd : nullptr;
+}
+
+WPARAM mouseKeyState()
+{
+    if (!platform::hasBackend())
+        return 0;
+    platform::Backend &b = platform::backend();
+    WPARAM keys = 0;
+    if (b.isKeyDown(VK_LBUTTON))
+        keys |= MK_LBUTTON;
+    if (b.isKeyDown(VK_RBUTTON))
+        keys |= MK_RBUTTON;
+    if (b.isKeyDown(VK_MBUTTON))
+        keys |= MK_MBUTTON;
+    if (b.isKeyDown(VK_SHIFT))
+        keys |= MK_SHIFT;
+    if (b.isKeyDown(VK_CONTROL))
+        keys |= MK_CONTROL;
+    return keys;
+}
+
+void deliverMouseMove(QPoint screenPoint)
+{
+    if (HWND target = inputTarget(screenPoint))
+        dispatch(target, WM_MOUSEMOVE, mouseKeyState(), clientPoint(target, screenPoint));
+}
+
+void deliverMouseButton(QPoint screenPoint, int button, bool down)
+{
+    UINT msg = 0;
+    WPARAM bit = 0;
+    switch (button) {
+    case 1:
+        msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        bit = MK_LBUTTON;
+        break;
+    case 2:
+        msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        bit = MK_RBUTTON;
+        break;
+    case 4:
+        msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        bit = MK_MBUTTON;
+        break;
+    default:
+        return;
+    }
+    HWND target = inputTarget(screenPoint);
+    if (!target)
+        return;
+    // The message describes the moment of the change, even when it is delivered later.
+    WPARAM keys = mouseKeyState();
+    keys = down ? (keys | bit) : (keys & ~bit);
+    if (down)
+        setCapture(target);
+    dispatch(target, msg, keys, clientPoint(target, screenPoint));
+    if (!down && !(keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
+        setCapture(nullptr);
+}
+
+void deliverWheel(QPoint screenPoint, int wheelDelta)
+{
+    HWND target = inputTarget(screenPoint);
+    if (!target)
+        return;
+    const auto delta = static_cast<uint16_t>(static_cast<int16_t>(std::clamp(wheelDelta, -32768, 32767)));
+    const WPARAM wParam = (WPARAM(delta) << 16) | (mouseKeyState() & 0xffff);
+    dispatch(target, WM_MOUSEWHEEL, wParam, packPoint(screenPoint));
+}
+
+void deliverKey(HWND focus, int vk, bool down)
+{
+    if (!isWindow(focus) || !isEnabledWithAncestors(focus))
+        return;
+    // Repeat count 1; a release also sets the previous-state and transition bits.
+    const LPARAM lParam = down ? LPARAM(1) : LPARAM(0xC0000001u);
+    dispatch(focus, down ? WM_KEYDOWN : WM_KEYUP, WPARAM(vk), lParam);
+}
+
+}  // namespace windows
