@@ -57,21 +57,30 @@ void copyBlock(PixelView dst, int dx, int dy, PixelView src, int sx, int sy, int
 // block (dx, dy, dw, dh). The destination pixel (i, j) of the block takes the source
 // pixel (sx + floor((i + 0.5) * sw / dw), sy + floor((j + 0.5) * sh / dh)); exact for 2x.
 // Negative dw or dh mirror. Source pixels outside the source surface read as black.
+// A block covers the pixels between its origin and origin + size, the end excluded,
+// whatever the sign: dw = -4 at dx = 10 covers x = 6..9, with i = x - dx running -4..-1,
+// so that (dx = w, dw = -w) mirrors a w-wide source exactly onto 0..w-1. The same holds
+// for a negative sw or sh. An empty block (a size of 0) draws nothing. Source and
+// destination may be the same surface and overlap: the source is read first.
 void stretchBlock(PixelView dst, int dx, int dy, int dw, int dh, PixelView src, int sx, int sy,
                   int sw, int sh, QRect *changed = nullptr);
 
 // Constant-alpha blend of the source block stretched (as stretchBlock) onto the
-// destination block: each channel = round(src * alpha / 255 + dst * (255 - alpha) / 255).
+// destination block: each channel = round(src * alpha / 255 + dst * (255 - alpha) / 255),
+// which is (src * alpha + dst * (255 - alpha) + 127) / 255 in integers (the exact value
+// is never a half). Alpha 0 leaves the destination alone and reports nothing.
 void blendBlock(PixelView dst, int dx, int dy, int dw, int dh, PixelView src, int sx, int sy,
                 int sw, int sh, uint8_t alpha, QRect *changed = nullptr);
 
 // Fills with `fill` the 4-connected area of pixels that have exactly the colour
 // `surface` and contain (x, y). Nothing happens when (x, y) lies outside, when its pixel
-// does not have that colour, or when `fill` equals `surface`.
+// does not have that colour, or when `fill` equals `surface`. Both colours are taken
+// as opaque (0xff is put into the top byte before comparing).
 void floodFillSurface(PixelView dst, int x, int y, uint32_t surface, uint32_t fill,
                       QRect *changed = nullptr);
 
-// Solid rectangle, clipped; mode as the pen's.
+// Solid rectangle, clipped; mode as the pen's. A rectangle of negative size is empty
+// (it is not turned around) and draws nothing.
 void fillRect(PixelView dst, QRect rect, uint32_t colour, PenMode mode = PenMode::Copy,
               QRect *changed = nullptr);
 
@@ -79,12 +88,23 @@ void fillRect(PixelView dst, QRect rect, uint32_t colour, PenMode mode = PenMode
 // (dotted: 3 on, 3 off, from a); a wider pen covers every pixel whose centre lies
 // within width / 2 of the segment (round ends). A zero-length line is a dot of the
 // pen's width. Each covered pixel is changed exactly once per call.
+// The walk steps along the longer axis from a; on the other axis it takes the exact
+// position rounded to nearest, a half away from a. "Within" includes the distance
+// width / 2 itself, decided in exact integers. Dotted applies to one-pixel pens only.
+// Pens wider than 65536 draw 65536 wide.
 void drawLine(PixelView dst, QPoint a, QPoint b, const Pen &pen, QRect *changed = nullptr);
 
 // The outline of an axis-aligned ellipse centred on `centre` with radii rx, ry (pixels,
 // fractional allowed). A one-pixel pen draws a connected one-pixel outline; a wider pen
 // covers the ring between the ellipses of radii r - width / 2 and r + width / 2. Each
 // covered pixel is changed exactly once per call.
+// Pixel (x, y) sits at the point (x, y), so a whole centre is a pixel's centre. The
+// one-pixel outline is made of the pixels inside the ellipse of radii r + 1/2 (edge
+// included) that have a 4-neighbour outside it; a radius under 1/2 first moves the
+// centre to the nearest pixel on that axis, so tiny radii give a line or a dot. The
+// wide ring takes the pixels inside the outer ellipse, edge included, and not strictly
+// inside the inner one (none when an inner radius is not positive). The style is
+// ignored: ellipses are drawn solid.
 void drawEllipse(PixelView dst, QPointF centre, double rx, double ry, const Pen &pen,
                  QRect *changed = nullptr);
 
