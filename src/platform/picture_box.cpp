@@ -232,6 +232,8 @@ protected:
         if (surface.isNull())
             return;
         QPainter painter(this);
+        // Each rectangle is drawn exactly, so the region's clip is not needed.
+        painter.setClipping(false);
         for (const QRect &rect : event->region())
             painter.drawImage(rect.topLeft(), surface, rect);
     }

@@ -1,0 +1,282 @@
+// Speed of the canvas's drawing tools, through the real mouse handlers, on a 1920 x 1080
+// and a 3840 x 2160 screen (the benchmark's argument is the width; the height is
+// width * 9 / 16).
+//
+// Each benchmark opens a capture as the toolbar does, shows the canvas window on Qt's
+// offscreen platform and replays a recorded mouse path: every step is a simulated move
+// delivered through the window registry to the handler, followed by the repaint of what
+// the move changed (the rectangles the canvas reports, repainted through the canvas
+// view's own paint event, run by the window's update request as on a desktop). The time of each step is taken on its own; the median and
+// the 90th percentile are reported in microseconds beside Google Benchmark's mean.
+
+#include "../tests/support/sim_app.h"
+
+#include "app/form3.h"
+#include "app/forms_access.h"
+#include "app/shared_state.h"
+#include "canvas/form2.h"
+#include "palette/form4.h"
+#include "platform/forms.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QEvent>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QSize screenOf(int64_t width) { return QSize(int(width), int(width * 9 / 16)); }
+
+// A capture with some texture, so that nothing is special about its pixels.
+QImage texturedCapture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<uint32_t *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = 0xff000000u | uint32_t((x * 7) & 0xff) << 16 | uint32_t((y * 3) & 0xff) << 8
+                | uint32_t((x + y) & 0xff);
+    }
+    return image;
+}
+
+// One capture on the simulated desktop, its canvas window shown and repainting.
+class CanvasWorld {
+public:
+    CanvasWorld(QSize screen, int16_t mode, const QImage &capture) : m_app(screen)
+    {
+        shared = SharedState{};
+        shared.ScreenWidthPx = int16_t(screen.width());
+        shared.ScreenHeightPx = int16_t(screen.height());
+        shared.PenColorIndex = 3;
+        shared.PenWidthIndex = 2;
+        shared.MarkerAlphaPercent = 40;
+        shared.MainFormHidden = -1;
+        shared.SelectedMode = mode;
+        forms::store().Picture1.setPicture(capture);
+        forms::Form2 = new Form2;
+        forms::Form2->Load();
+        forms::Form2->Show();
+        // The simulation keeps windows off the real screen; here the canvas is shown so
+        // that its view paints, as on a desktop.
+        QWidget *window = forms::Form2->widget();
+        window->setGeometry(QRect(QPoint(0, 0), screen));
+        window->show();
+        QCoreApplication::processEvents();
+        box().surfaceChanged = [this](QRect rect) {
+            m_changedArea += int64_t(rect.width()) * rect.height();
+        };
+        sim().settle();
+        repaint();
+    }
+
+    ~CanvasWorld()
+    {
+        forms::unloadAndDrop(forms::Form4);
+        forms::unloadAndDrop(forms::Form2);
+        forms::releaseKeptForms();
+        forms::unloadStore();
+        shared = SharedState{};
+    }
+
+    platform::SimBackend &sim() { return m_app.sim(); }
+    PictureBox &box() { return *forms::Form2->Picture1; }
+
+    void moveTo(QPoint p)
+    {
+        sim().mouseMove(p);
+        sim().settle();
+    }
+    void press(int button = 1)
+    {
+        sim().mouseDown(button);
+        sim().settle();
+    }
+    void release(int button = 1)
+    {
+        sim().mouseUp(button);
+        sim().settle();
+    }
+
+    // Paints what changed since the last repaint, now: the view has asked for the
+    // rectangles the canvas reported, and the window's update request paints them.
+    void repaint()
+    {
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(forms::Form2->widget(), &request);
+    }
+
+    // The pixels of the rectangles the canvas reported since the last call (overlaps
+    // counted twice).
+    int64_t takeChangedArea() { return std::exchange(m_changedArea, 0); }
+
+private:
+    SimApp m_app;
+    int64_t m_changedArea = 0;
+};
+
+// Times each step on its own, in two parts (the handler, then the repaint), and reports
+// the medians and the 90th percentile of the whole step.
+class StepTimer {
+public:
+    template <class Handle, class Repaint>
+    void time(benchmark::State &state, Handle &&handle, Repaint &&repaint)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        handle();
+        const auto handled = Clock::now();
+        repaint();
+        const auto end = Clock::now();
+        const double total = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(total);
+        m_total.push_back(total * 1e6);
+        m_handler.push_back(std::chrono::duration<double>(handled - start).count() * 1e6);
+        m_repaint.push_back(std::chrono::duration<double>(end - handled).count() * 1e6);
+    }
+
+    void report(benchmark::State &state)
+    {
+        if (m_total.empty())
+            return;
+        state.counters["median_us"] = quantile(m_total, 0.5);
+        state.counters["p90_us"] = quantile(m_total, 0.9);
+        state.counters["handler_median_us"] = quantile(m_handler, 0.5);
+        state.counters["repaint_median_us"] = quantile(m_repaint, 0.5);
+    }
+
+private:
+    static double quantile(std::vector<double> &values, double q)
+    {
+        std::sort(values.begin(), values.end());
+        return values[std::min(values.size() - 1, size_t(q * double(values.size())))];
+    }
+
+    std::vector<double> m_total, m_handler, m_repaint;
+};
+
+// A recorded marker path: round and round a circle in steps of 20 pixels.
+std::vector<QPoint> markerPath(QSize screen)
+{
+    std::vector<QPoint> path;
+    const QPointF centre(screen.width() / 2.0, screen.height() / 2.0);
+    const double radius = std::min(screen.width(), screen.height()) / 3.0;
+    const double step = 2 * std::asin(10.0 / radius);  // a chord of 20 pixels
+    for (double angle = 0; angle < 2 * M_PI; angle += step)
+        path.push_back((centre + radius * QPointF(std::cos(angle), std::sin(angle))).toPoint());
+    return path;
+}
+
+// A recorded rectangle drag of a few hundred pixels, in steps of a few pixels; the same
+// path on every screen size, since a band's cost follows the rectangle, not the screen.
+std::vector<QPoint> rectanglePath()
+{
+    std::vector<QPoint> path;
+    for (int i = 0; i < 400; ++i) {
+        const double t = i / 400.0 * 2 * M_PI;
+        path.emplace_back(int(800 + 250 * std::cos(t) + 3 * (i % 7)),
+                          int(600 + 180 * std::sin(2 * t) + 2 * (i % 5)));
+    }
+    return path;
+}
+
+void BM_MarkerMove(benchmark::State &state)
+{
+    const QSize screen = screenOf(state.range(0));
+    CanvasWorld world(screen, ModeMarker, texturedCapture(screen));
+    const std::vector<QPoint> path = markerPath(screen);
+    size_t next = 0;
+    world.moveTo(path[next++]);
+    world.press();
+    world.repaint();
+    world.takeChangedArea();
+    StepTimer timer;
+    int64_t area = 0, steps = 0;
+    for (auto _ : state) {
+        const QPoint to = path[next];
+        next = (next + 1) % path.size();
+        timer.time(
+            state,
+            [&] {
+                world.moveTo(to);
+                area += world.takeChangedArea();
+            },
+            [&] { world.repaint(); });
+        ++steps;
+    }
+    world.release();
+    timer.report(state);
+    state.counters["changed_px_per_move"] = double(area) / double(std::max<int64_t>(steps, 1));
+}
+
+void BM_RectangleBand(benchmark::State &state)
+{
+    const QSize screen = screenOf(state.range(0));
+    CanvasWorld world(screen, ModeRectangle, texturedCapture(screen));
+    const std::vector<QPoint> path = rectanglePath();
+    world.moveTo(QPoint(500, 400));
+    world.press();
+    world.repaint();
+    world.takeChangedArea();
+    size_t next = 0;
+    StepTimer timer;
+    int64_t area = 0, steps = 0;
+    for (auto _ : state) {
+        const QPoint to = path[next];
+        next = (next + 1) % path.size();
+        timer.time(
+            state,
+            [&] {
+                world.moveTo(to);
+                area += world.takeChangedArea();
+            },
+            [&] { world.repaint(); });
+        ++steps;
+    }
+    world.release();
+    timer.report(state);
+    state.counters["changed_px_per_move"] = double(area) / double(std::max<int64_t>(steps, 1));
+}
+
+// A fill of the whole screen: each click fills the uniform canvas with the other of two
+// pen colours, so every fill covers every pixel.
+void BM_FullScreenFill(benchmark::State &state)
+{
+    const QSize screen = screenOf(state.range(0));
+    QImage capture(screen, QImage::Format_RGB32);
+    capture.fill(0xff808080u);
+    CanvasWorld world(screen, ModeFill, capture);
+    world.moveTo(QPoint(screen.width() / 3, screen.height() / 3));
+    StepTimer timer;
+    int colour = 0;
+    for (auto _ : state) {
+        shared.PenColorIndex = colour++ % 2 == 0 ? 3 : 5;
+        timer.time(state, [&] { world.press(); }, [&] { world.repaint(); });
+        world.release();
+    }
+    timer.report(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_MarkerMove)->Arg(1920)->Arg(3840)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RectangleBand)->Arg(1920)->Arg(3840)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullScreenFill)->Arg(1920)->Arg(3840)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    SimApp::ensureApplication();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
