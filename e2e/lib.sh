@@ -1,0 +1,316 @@
+# Helpers for the end-to-end tests and the desktop benchmarks (sourced, bash).
+#
+# The world: world_start brings up a private X server (Xvfb) on a free display, a
+# window manager (openbox) and a tray host (trayer), each waited for until it answers;
+# world_stop ends exactly the processes recorded by track_process, nothing else.
+#
+# Inside a test (run.sh sets DISPLAY, INKVEIL, PROGRAM_DIR, ARTIFACTS): input through
+# xdotool, waits with timeouts, windows by title or class, screenshots and pixel probes,
+# the tray icon, the settings file, and assertions that say what went wrong.
+
+# ---- Processes -----------------------------------------------------------------------
+
+# Where this world keeps its records; made by world_start.
+: "${WORLD_STATE:=}"
+
+note() { printf '[%s] %s\n' "$(date +%H:%M:%S)" "$*"; }
+
+# True while the process exists and has not ended (an ended child that nobody has
+# waited for yet still answers kill -0).
+is_running() {
+    local state
+    state=$(sed -e 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d ' ' -f 1)
+    [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+
+track_process() {  # pid
+    echo "$1" >>"$WORLD_STATE/pids"
+}
+
+# Ends the recorded processes one by one, newest first (the program before its X
+# server): politely, then for good.
+end_tracked_processes() {
+    [ -n "$WORLD_STATE" ] && [ -f "$WORLD_STATE/pids" ] || return 0
+    local pid deadline
+    for pid in $(tac "$WORLD_STATE/pids"); do
+        is_running "$pid" || continue
+        kill -TERM "$pid" 2>/dev/null
+        deadline=$((SECONDS + 5))
+        while is_running "$pid" && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.05; done
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    : >"$WORLD_STATE/pids"
+}
+
+# ---- Waiting -------------------------------------------------------------------------
+
+# wait_for "condition" seconds: true as soon as the condition (a shell command) holds.
+wait_for() {
+    local condition=$1 seconds=${2:-10}
+    local deadline=$(($(date +%s%N) + seconds * 1000000000))
+    while ! eval "$condition" >/dev/null 2>&1; do
+        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+    return 0
+}
+
+# ---- The world -----------------------------------------------------------------------
+
+# A display number with neither a lock file nor a socket, from $1 up.
+free_display() {
+    local n=${1:-90}
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    echo "$n"
+}
+
+# True when the tray host owns the tray selection. A selection is not a property that
+# xprop could show; trayer takes the selection while it builds its panel and maps the
+# panel afterwards, so a visible trayer window means the tray is there.
+tray_ready() {
+    [ -n "$(xdotool search --onlyvisible --class trayer 2>/dev/null)" ]
+}
+
+# world_start [WIDTHxHEIGHT] [with-tray]: sets DISPLAY for the rest of the script.
+world_start() {
+    local size=${1:-1920x1080} tray=${2:-with-tray}
+    WORLD_STATE=$(mktemp -d "${TMPDIR:-/tmp}/inkveil-world.XXXXXX")
+    : >"$WORLD_STATE/pids"
+    # Nothing here may ever reach a display it did not start.
+    unset DISPLAY
+    local attempt n
+    for attempt in 1 2 3 4 5; do
+        n=$(free_display $((90 + RANDOM % 400)))
+        Xvfb ":$n" -screen 0 "${size}x24" +extension MIT-SHM -nolisten tcp -noreset \
+            >"$WORLD_STATE/xvfb.log" 2>&1 &
+        local server=$!
+        if wait_for "! is_running $server || xdpyinfo -display :$n" 10 && is_running "$server"; then
+            track_process "$server"
+            export DISPLAY=":$n"
+            break
+        fi
+        # Another server took the number first; try another.
+        kill -KILL "$server" 2>/dev/null
+        wait "$server" 2>/dev/null
+    done
+    if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+        echo "world_start: no X server could be started" >&2
+        cat "$WORLD_STATE/xvfb.log" >&2
+        return 1
+    fi
+
+    openbox --sm-disable >"$WORLD_STATE/openbox.log" 2>&1 &
+    track_process $!
+    if ! wait_for "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 10; then
+        echo "world_start: the window manager did not come up" >&2
+        return 1
+    fi
+
+    if [ "$tray" = with-tray ]; then
+        trayer --edge bottom --align right --widthtype pixel --width 200 \
+            --heighttype pixel --height 32 --SetDockType true --transparent false \
+            >"$WORLD_STATE/trayer.log" 2>&1 &
+        track_process $!
+        if ! wait_for tray_ready 10; then
+            echo "world_start: the tray host did not come up" >&2
+            return 1
+        fi
+    fi
+    return 0
+}
+
+world_stop() {
+    end_tracked_processes
+    [ -n "$WORLD_STATE" ] && rm -rf "$WORLD_STATE"
+    WORLD_STATE=
+}
+
+# ---- The program ---------------------------------------------------------------------
+
+# start_inkveil: starts $INKVEIL in the background, output into ARTIFACTS; sets
+# INKVEIL_PID (each start gets its own log, inkveil-1.log, inkveil-2.log, ...).
+INKVEIL_STARTS=0
+start_inkveil() {
+    INKVEIL_STARTS=$((INKVEIL_STARTS + 1))
+    "$INKVEIL" >"$ARTIFACTS/inkveil-$INKVEIL_STARTS.log" 2>&1 &
+    INKVEIL_PID=$!
+    track_process "$INKVEIL_PID"
+}
+
+# The status of a process of ours that has ended (waits up to `seconds` for it).
+exit_status_of() {  # pid seconds
+    wait_for "! is_running $1" "${2:-10}" || return 255
+    wait "$1" 2>/dev/null
+}
+
+# ---- Windows -------------------------------------------------------------------------
+
+# Visible windows whose title is exactly $1 (a regular expression anchored both ends).
+windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
+windows_of_class() { xdotool search --onlyvisible --class "$1" 2>/dev/null; }
+
+# "x y width height" of a window's client area, in root coordinates.
+window_geometry() {
+    xwininfo -id "$1" 2>/dev/null | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+        END { if (w != "") print x, y, w, h }'
+}
+
+is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# The window manager's stacking order, bottom first (window ids in hex).
+stacking_order() {
+    xprop -root _NET_CLIENT_LIST_STACKING | sed -e 's/^[^#]*# //' -e 's/, / /g'
+}
+
+# True when window $1 is above window $2 in the window manager's stacking order.
+is_above() {
+    local above below i=0 a=-1 b=-1 id
+    above=$(printf '0x%x' "$1")
+    below=$(printf '0x%x' "$2")
+    for id in $(stacking_order); do
+        [ "$((id))" -eq "$((above))" ] && a=$i
+        [ "$((id))" -eq "$((below))" ] && b=$i
+        i=$((i + 1))
+    done
+    [ "$a" -ge 0 ] && [ "$b" -ge 0 ] && [ "$a" -gt "$b" ]
+}
+
+has_net_wm_state() {  # window state-atom
+    xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q "$2"
+}
+
+# The windows of process $1 that are mapped and viewable.
+viewable_windows_of_pid() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        is_viewable "$window" && echo "$window"
+    done
+}
+
+# ---- The tray ------------------------------------------------------------------------
+
+# The parent of a window ("0x..."), or nothing for the root.
+parent_of() {
+    xwininfo -id "$1" -children 2>/dev/null | awk '/Parent window id:/ { print $4 }'
+}
+
+# True when window $1 lies inside window $2 (any depth).
+is_inside() {
+    local window=$1 ancestor=$(($2)) parent
+    while parent=$(parent_of "$window") && [ -n "$parent" ] && [ "$((parent))" -ne 0 ]; do
+        [ "$((parent))" -eq "$ancestor" ] && return 0
+        window=$parent
+    done
+    return 1
+}
+
+# The Inkveil icon windows embedded in the tray host, one per line.
+tray_icons() {
+    local tray window
+    tray=$(xdotool search --onlyvisible --class trayer 2>/dev/null | head -n 1)
+    [ -n "$tray" ] || return 0
+    for window in $(xdotool search --onlyvisible --class inkveil 2>/dev/null); do
+        is_viewable "$window" && is_inside "$window" "$tray" && echo "$window"
+    done
+}
+
+tray_icon_count() { tray_icons | wc -l; }
+
+# "x y" of the centre of the first Inkveil icon in the tray.
+tray_icon_centre() {
+    local icon x y w h
+    icon=$(tray_icons | head -n 1)
+    [ -n "$icon" ] || return 1
+    read -r x y w h <<<"$(window_geometry "$icon")"
+    echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# The popup menus (viewable override-redirect windows outside the tray) of process $1.
+popup_menus_of_pid() {
+    local window icons
+    icons=$(tray_icons)
+    for window in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        grep -qx "$window" <<<"$icons" && continue
+        xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+        is_viewable "$window" && echo "$window"
+    done
+}
+
+# ---- Input ---------------------------------------------------------------------------
+
+pointer_at() {  # x y
+    [ "$(xdotool getmouselocation 2>/dev/null | sed -e 's/^x:\([0-9-]*\) y:\([0-9-]*\).*/\1 \2/')" = "$1 $2" ]
+}
+# xdotool's --sync waits for a motion that never comes when the pointer is there
+# already, so the arrival is checked here instead.
+move_to() {  # x y
+    xdotool mousemove "$1" "$2"
+    wait_for "pointer_at $1 $2" 5
+}
+click_at() {  # x y [button]
+    move_to "$1" "$2"
+    sleep 0.05
+    xdotool click "${3:-1}"
+}
+drag() {  # x1 y1 x2 y2 [button]
+    local button=${5:-1}
+    move_to "$1" "$2"
+    xdotool mousedown "$button"
+    sleep 0.1
+    move_to "$3" "$4"
+    sleep 0.1
+    xdotool mouseup "$button"
+}
+press_keys() { xdotool key --delay 60 "$@"; }
+
+# ---- Pictures ------------------------------------------------------------------------
+
+screenshot() {  # file
+    import -window root "$1"
+}
+
+# "r,g,b" of one pixel of a picture file, 0-255 each.
+pixel_of() {  # file x y
+    convert "$1" -format \
+        "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]\n" info:
+}
+
+# ---- The settings file ---------------------------------------------------------------
+
+settings_file() { echo "$PROGRAM_DIR/Veilpen.ini"; }
+settings_line() { sed -n "${1}p" "$(settings_file)" | tr -d '\r'; }
+settings_line_count() { wc -l <"$(settings_file)"; }
+
+# Writes a settings file of 25 values: the defaults a first exit writes, with
+# "line=value" pairs replaced.
+write_settings() {
+    local values=(0 -600 0 0 3 2 0 0 0 0 255 0 0 1 0 1 2 3 4 5 6 0 0 0 0)
+    local pair
+    for pair in "$@"; do values[$((${pair%%=*} - 1))]=${pair#*=}; done
+    printf '%s\r\n' "${values[@]}" >"$(settings_file)"
+}
+
+# ---- Assertions ----------------------------------------------------------------------
+
+FAILURE_SHOTS=0
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${ARTIFACTS:-}" ] && [ -n "${DISPLAY:-}" ]; then
+        FAILURE_SHOTS=$((FAILURE_SHOTS + 1))
+        screenshot "$ARTIFACTS/failure-$FAILURE_SHOTS.png" 2>/dev/null \
+            && echo "      screen at the failure: $ARTIFACTS/failure-$FAILURE_SHOTS.png" >&2
+    fi
+    exit 1
+}
+
+# expect "condition" seconds "what should have happened"
+expect() {
+    wait_for "$1" "$2" || fail "$3 (waited ${2}s for: $1)"
+}
+
+expect_equal() {  # actual expected what
+    [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"
+}

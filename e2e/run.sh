@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# run.sh <inkveil-binary> <test-script>
+#
+# Runs one end-to-end test against the real program: a private X server on a free
+# display with a window manager and a tray host, a fresh program folder holding a copy
+# of the binary, and the test script sourced with e2e/lib.sh. Whatever happens, only
+# the processes started here are ended and the temporary folder is removed; the exit
+# status is the test's.
+#
+# The test sees DISPLAY, INKVEIL (the copied binary), PROGRAM_DIR (its folder) and
+# ARTIFACTS (screenshots and logs, kept beside the build: <build>/e2e-artifacts/<test>).
+set -u
+
+if [ $# -ne 2 ]; then
+    echo "usage: $0 <inkveil-binary> <test-script>" >&2
+    exit 2
+fi
+binary=$(realpath "$1")
+script=$(realpath "$2")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+name=$(basename "$script" .sh)
+
+for tool in Xvfb xdpyinfo xprop xwininfo xdotool openbox trayer import convert; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "$name: $tool is missing (make deps installs it)" >&2
+        exit 1
+    fi
+done
+
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/inkveil-e2e.XXXXXX")
+finish() {
+    local status=$?
+    world_stop
+    rm -rf "$scratch"
+    exit "$status"
+}
+trap finish EXIT
+trap 'exit 130' INT TERM HUP
+
+export ARTIFACTS=${E2E_ARTIFACTS:-$(dirname "$binary")/e2e-artifacts}/$name
+rm -rf "$ARTIFACTS"
+mkdir -p "$ARTIFACTS"
+
+export PROGRAM_DIR=$scratch/program
+mkdir -p "$PROGRAM_DIR"
+cp "$binary" "$PROGRAM_DIR/inkveil"
+export INKVEIL=$PROGRAM_DIR/inkveil
+
+# The program's own runtime folder (its single-instance lock lives there) and no
+# session bus: the tray icon takes the X tray protocol, as trayer speaks it.
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DBUS_SESSION_BUS_ADDRESS
+export LANG=${LANG:-C.UTF-8}
+
+unset DISPLAY
+world_start 1920x1080 with-tray || exit 1
+note "$name on display $DISPLAY, program in $PROGRAM_DIR, artifacts in $ARTIFACTS"
+
+(
+    set -u
+    # shellcheck source=/dev/null
+    source "$script"
+)
+status=$?
+if [ "$status" -eq 0 ]; then
+    note "$name: passed"
+else
+    note "$name: FAILED (status $status)"
+fi
+exit "$status"

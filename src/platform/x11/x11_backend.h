@@ -1,0 +1,155 @@
+#pragma once
+// X11Backend: the real desktop. Windows, the tray icon, menus, message boxes, the
+// clipboard and the printer go through Qt on xcb; key state, the desktop grab, the
+// cursor and synthetic keys through connections of our own (XInput 2, MIT-SHM, XTest).
+//
+// Create it after the QApplication and destroy it before.
+
+#include "platform/backend.h"
+
+#include <QElapsedTimer>
+#include <QMargins>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class QObject;
+class QSocketNotifier;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace platform {
+
+namespace x11 {
+class DesktopGrabber;
+class InputConnection;
+class PointerConfinement;
+}  // namespace x11
+
+class X11Backend : public Backend {
+public:
+    X11Backend();
+    ~X11Backend() override;
+    X11Backend(const X11Backend &) = delete;
+    X11Backend &operator=(const X11Backend &) = delete;
+
+    // Whether an X display can be opened (null: $DISPLAY); callable before any
+    // QApplication exists.
+    static bool canOpenDisplay(const char *displayName = nullptr);
+
+    // What SIGTERM, SIGINT and SIGHUP do; without a handler they end the process.
+    void setTerminationHandler(std::function<void()> handler);
+
+    // ---- ScreenService ----
+    QSize screenSize() const override;
+    void grabDesktop(QImage &into, QRect area) override;
+
+    // ---- InputService ----
+    bool isKeyDown(int vk) override;
+    bool takePressed(int vk) override;
+    QPoint cursorPos() override;
+    void setCursorPos(QPoint position) override;
+    void confineCursor(std::optional<QRect> area) override;
+    void sendKey(int vk, bool keyUp, bool extended) override;
+
+    // ---- ClockService ----
+    qint64 monotonicMs() override;
+    QDateTime localDateTime() override;
+    void sleep(int ms) override;
+    void processEvents() override;
+    int startTimer(int intervalMs, std::function<void()> tick) override;
+    void stopTimer(int id) override;
+    void exitProcess(int code) override;
+    bool hasExited() const override { return m_exited; }
+    // The code given to exitProcess.
+    int exitCode() const { return m_exitCode; }
+
+    // ---- ShellService ----
+    void addTrayIcon(int id, const QString &tip, const QImage &icon,
+                     std::function<void(int mouseMessage)> onMouse) override;
+    void removeTrayIcon(int id) override;
+    int popupMenu(const QStringList &items, QPoint at) override;
+    Answer messageBox(const QString &text, const QString &title, Buttons buttons,
+                      bool questionIcon) override;
+    void clearClipboard() override;
+    void setClipboardImage(const QImage &image) override;
+    std::optional<QImage> clipboardImage() override;
+    bool printPage(const QImage &page, bool landscape) override;
+    bool startProgram(const QStringList &arguments) override;
+    bool openLocation(const QString &folderOrAddress) override;
+    bool acquireInstanceLock(const QString &executablePath) override;
+    void setInputMethodDisplay(bool shown) override { m_inputMethodDisplay = shown; }
+    void setBusyCursor(bool busy) override;
+
+    // ---- WindowService ----
+    void applyWindow(WindowRecord &window) override;
+    void forgetWindow(WindowRecord &window) override;
+    void moveWindowWithMouse(WindowRecord &window) override;
+    void focusWindow(WindowRecord &window) override;
+
+private:
+    class WindowEvents;
+    struct TimerEntry {
+        QTimer *timer = nullptr;
+        std::function<void()> tick;
+        bool running = false;
+        bool stopped = false;
+    };
+    // What was last asked of a top-level widget, so that an unchanged record costs nothing.
+    struct WindowState {
+        QWidget *widget = nullptr;
+        bool topmost = false;
+        double opacity = 1.0;
+        // The window manager's frame around a framed window: a guess until it is seen.
+        QMargins frame;
+        bool frameSeen = false;
+    };
+
+    void runTimer(int id);
+    void restack(WindowRecord &changed);
+    bool isShown(const WindowRecord &window) const;
+    void giveFocus(WindowRecord *window, int attemptsLeft);
+    void windowMovedByUser(QWidget *widget);
+    bool learnFrame(WindowRecord &window, WindowState &state);
+    void windowClosedByUser(QWidget *widget);
+    void handleSignal();
+    void releaseEverything();
+
+    std::unique_ptr<x11::InputConnection> m_input;
+    std::unique_ptr<x11::DesktopGrabber> m_grabber;
+    std::unique_ptr<x11::PointerConfinement> m_confinement;
+    QSocketNotifier *m_inputNotifier = nullptr;
+    QSize m_screen;
+
+    QElapsedTimer m_clock;
+    std::map<int, TimerEntry> m_timers;
+    int m_nextTimer = 1;
+    bool m_exited = false;
+    int m_exitCode = 0;
+
+    struct TrayIcon {
+        QSystemTrayIcon *icon = nullptr;
+        std::function<void(int)> onMouse;
+    };
+    std::map<int, TrayIcon> m_trayIcons;
+
+    std::unique_ptr<WindowEvents> m_windowEvents;
+    std::unordered_map<WindowRecord *, WindowState> m_windows;
+    std::unordered_map<QWidget *, WindowRecord *> m_windowOfWidget;
+    std::vector<WindowRecord *> m_appliedStacking;  // shown windows, bottom first
+    QMargins m_typicalFrame;  // the last frame seen, the guess for a new framed window
+
+    QSocketNotifier *m_signalNotifier = nullptr;
+    std::function<void()> m_terminationHandler;
+
+    int m_lockDescriptor = -1;
+    QString m_lockedPath;
+    bool m_inputMethodDisplay = true;
+    bool m_busyCursor = false;
+};
+
+}  // namespace platform

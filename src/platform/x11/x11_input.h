@@ -1,0 +1,55 @@
+#pragma once
+// The physical keyboard and mouse, read on an X connection of our own so that polling
+// never competes with the toolkit's event queue and never takes a key away from another
+// program.
+//
+// The raw device events of XInput 2, which every client may watch without grabbing
+// anything, keep both the "down now" state and the "pressed since the last query"
+// latches: a press and its release between two polls still count, and each press
+// counts once. Polling then costs no request to the server (a 20 ms hotkey timer runs
+// for the program's whole life); the key map and the pointer buttons are asked for
+// again now and then, so that a state missed at start-up cannot last. Without XInput
+// 2.2 every query asks the server, and a press is a poll that finds the key down.
+
+#include <QPoint>
+#include <QSize>
+#include <memory>
+
+namespace platform::x11 {
+
+class InputConnection {
+public:
+    // Opens `displayName` (null: $DISPLAY); isOpen() tells whether that worked.
+    explicit InputConnection(const char *displayName = nullptr);
+    ~InputConnection();
+    InputConnection(const InputConnection &) = delete;
+    InputConnection &operator=(const InputConnection &) = delete;
+
+    bool isOpen() const;
+    // The connection's socket: readable when raw events wait to be drained.
+    int socketDescriptor() const;
+    // The X screen in device pixels.
+    QSize screenSize() const;
+    bool hasRawEvents() const;
+
+    // Virtual-key codes: buttons 1, 2, 4 (left, right, middle) and the keys the program
+    // polls.
+    bool isKeyDown(int vk);
+    bool takePressed(int vk);
+    // Reads every raw event that has arrived on the socket.
+    void drainEvents();
+    // The event loop has just looked at the socket (and drained it if it was readable):
+    // a query made now need not read it again.
+    void noteSocketWatched();
+
+    QPoint cursorPos();
+    void setCursorPos(QPoint position);
+    // A synthetic press or release through XTest, seen by every program.
+    void sendKey(int vk, bool keyUp);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace platform::x11
