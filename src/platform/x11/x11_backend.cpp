@@ -17,7 +17,9 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -143,6 +145,28 @@ constexpr int MoveLoopStepMs = 10;
 // checked again after these delays.
 constexpr int FocusRetryDelaysMs[] = {0, 50, 150};
 
+// Real input reaches a handler through Qt's connection while the raw events that say the
+// same thing arrive on the input connection. A handler asks the key state at once (the
+// marker asks whether the left button is down as it handles the press), so the input
+// connection is read before Qt delivers any mouse or key event.
+class DrainBeforeInput : public QObject {
+public:
+    explicit DrainBeforeInput(std::function<void()> drain) : m_drain(std::move(drain)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // (Typed casts, since the X headers define KeyPress and KeyRelease as numbers.)
+        if (event->spontaneous() && watched->isWidgetType() &&
+            (dynamic_cast<QMouseEvent *>(event) || dynamic_cast<QKeyEvent *>(event)))
+            m_drain();
+        return false;
+    }
+
+private:
+    std::function<void()> m_drain;
+};
+
 }  // namespace
 
 // ---- Events of the top-level windows ---------------------------------------------------
@@ -209,6 +233,8 @@ X11Backend::X11Backend()
         m_inputNotifier = new QSocketNotifier(m_input->socketDescriptor(), QSocketNotifier::Read);
         QObject::connect(m_inputNotifier, &QSocketNotifier::activated, m_inputNotifier,
                          [this] { m_input->drainEvents(); });
+        m_drainBeforeInput = new DrainBeforeInput([this] { m_input->drainEvents(); });
+        qApp->installEventFilter(m_drainBeforeInput);
     } else {
         qWarning("%s: the X display could not be opened for input", __func__);
     }
@@ -250,6 +276,7 @@ X11Backend::~X11Backend()
         g_signalPipe[0] = g_signalPipe[1] = -1;
     }
     delete m_inputNotifier;
+    delete m_drainBeforeInput;  // deleting an event filter removes it
     if (m_busyCursor)
         QGuiApplication::restoreOverrideCursor();
     if (m_lockDescriptor >= 0)

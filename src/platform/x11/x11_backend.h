@@ -138,6 +138,7 @@ private:
     std::map<int, TrayIcon> m_trayIcons;
 
     std::unique_ptr<WindowEvents> m_windowEvents;
+    QObject *m_drainBeforeInput = nullptr;
     std::unordered_map<WindowRecord *, WindowState> m_windows;
     std::unordered_map<QWidget *, WindowRecord *> m_windowOfWidget;
     std::vector<WindowRecord *> m_appliedStacking;  // shown windows, bottom first
