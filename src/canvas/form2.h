@@ -28,6 +28,9 @@ public:
     // ---- Lifecycle (form2.cpp) ----
     void Form_Load() override;
     void Form_Unload(int16_t &cancel) override;
+    // The window's keys belong to the drawing surface, the only control that takes the
+    // focus: a key that reaches the window itself goes to Picture1_KeyDown.
+    void Form_KeyDown(int16_t &KeyCode, int16_t Shift) override;
     void Timer1_Timer();
     void Timer2_Timer();
     void プログラム終了();
@@ -38,6 +41,10 @@ public:
     void キャプチャ中の設定画面表示();
     // The canvas's custom pointer: MouseIcon = picture, MousePointer = 99.
     void setCanvasCursor(const CursorPicture &picture);
+    // The first step of the mouse-move handler: reads the cursor into CursorPos and, when
+    // it stands exactly at the screen origin in a tool mode (and the option allows it),
+    // opens the palette. True when the palette was opened: the move is then not drawn.
+    bool originTrigger();
 
     // ---- Mouse dispatch and drawing tools (mouse.cpp) ----
     void Picture1_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
@@ -71,3 +78,7 @@ protected:
     void destroyControls() override;
     Qt::WindowFlags windowFlags() const override;
 };
+
+// The last step of every end of a capture: the toolbar is shown again, on top, unless
+// the user had hidden it (or it was never shown since start-up).
+void showToolbarAfterCapture();

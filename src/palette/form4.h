@@ -3,6 +3,7 @@
 // window for every opening; closing unloads it.
 
 #include "platform/forms.h"
+#include "platform/picture_box.h"
 #include "platform/win32.h"
 
 #include <array>
@@ -28,6 +29,14 @@ public:
     QLabel *Label1 = nullptr;  // title with the clock; the drag handle
     std::array<QLabel *, 4> Label2 = {};
     std::array<QLabel *, 2> Label3 = {};
+    // The picture boxes with an icon (end the capture; close the palette) and the "Close"
+    // label at the bottom, each a control with a window of its own so that a click on it
+    // is its own.
+    std::unique_ptr<PictureBox> Pic終了;
+    std::unique_ptr<PictureBox> Picばつ;
+    std::unique_ptr<PictureBox> クローズ;
+    // The window's background: it takes the presses that drag the window and the keys.
+    QWidget *Background = nullptr;
 
     // ---- Events and commands ----
     void Form_Load() override;
@@ -45,5 +54,13 @@ public:
 
 protected:
     void createControls() override;
+    void destroyControls() override;
     Qt::WindowFlags windowFlags() const override;
+
+private:
+    // The title with the time of day.
+    void showClock();
+    // ReleaseCapture, the system's move of the window by its body, then the cursor
+    // confined to the window where it now is.
+    void dragWindow();
 };

@@ -1,0 +1,326 @@
+#include "canvas/form2.h"
+
+#include "app/form3.h"
+#include "app/forms_access.h"
+#include "app/shared_state.h"
+#include "palette/form4.h"
+#include "platform/files.h"
+#include "platform/raster.h"
+#include "platform/windows.h"
+#include "toolbar/form1.h"
+#include "wheel/mouse_wheel.h"
+
+#include <QWidget>
+
+namespace {
+
+// The full-screen block size of every screen copy: the screen in twips divided by the
+// twips per pixel, each operand rounded first.
+int screenWidthPixels()
+{
+    return raster::nearest(Screen::Width()) / raster::nearest(Screen::TwipsPerPixelX());
+}
+
+int screenHeightPixels()
+{
+    return raster::nearest(Screen::Height()) / raster::nearest(Screen::TwipsPerPixelY());
+}
+
+int16_t drawWidthForPenWidth(int32_t penWidthIndex, int16_t unchanged)
+{
+    switch (penWidthIndex) {
+    case 1: return 2;
+    case 2: return 5;
+    case 3: return 8;
+    default: return unchanged;
+    }
+}
+
+}  // namespace
+
+Form2::Form2() : Form(QStringLiteral("Form2"))
+{
+    Timer1.setInterval(10);
+    Timer1.setTick([this] { Timer1_Timer(); });
+    Timer2.setInterval(500);
+    Timer2.setTick([this] { Timer2_Timer(); });
+}
+
+Form2::~Form2() = default;
+
+// Above every other window, panels and docks included, and out of the window manager's
+// hands: it must neither move the canvas nor put a frame or a dock over it. Such a
+// window gets the keyboard only when asked, which the load handler does.
+Qt::WindowFlags Form2::windowFlags() const
+{
+    return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+        | Qt::BypassWindowManagerHint;
+}
+
+void Form2::createControls()
+{
+    // The drawing surface covers the whole window: the window's own background is never
+    // seen, so the toolkit need not paint it under every frame.
+    widget()->setAttribute(Qt::WA_OpaquePaintEvent);
+    widget()->setAttribute(Qt::WA_NoSystemBackground);
+
+    // At (0, 0); the load handler gives it the starting picture and with it its size.
+    Picture1 = std::make_unique<PictureBox>(PictureBox::Kind::Windowed, widget(), hWnd());
+    Picture1->AutoSize = true;
+    Picture1->setAutoRedraw(true);
+    Picture1->MouseDown = [this](int16_t button, int16_t shift, float x, float y) {
+        Picture1_MouseDown(button, shift, x, y);
+    };
+    Picture1->MouseMove = [this](int16_t button, int16_t shift, float x, float y) {
+        Picture1_MouseMove(button, shift, x, y);
+    };
+    Picture1->MouseUp = [this](int16_t button, int16_t shift, float x, float y) {
+        Picture1_MouseUp(button, shift, x, y);
+    };
+    Picture1->KeyDown = [this](int16_t &keyCode, int16_t shift) { Picture1_KeyDown(keyCode, shift); };
+    Picture1->Paint = [this] { Picture1_Paint(); };
+
+    // The picture box covers the whole window, so a screen copy takes the canvas's pixels
+    // straight from its visible surface instead of rendering the widget tree.
+    hWnd()->opaque = true;
+    hWnd()->paintInto = [this](QImage &target, QPoint origin, QRect area) {
+        if (!Picture1)
+            return;
+        const QImage &surface = Picture1->surface();
+        const QRect part = QRect(origin, surface.size()) & area & target.rect();
+        if (part.isEmpty())
+            return;
+        const raster::PixelView source{
+            const_cast<uint32_t *>(reinterpret_cast<const uint32_t *>(surface.constBits())),
+            surface.width(), surface.height(), int(surface.bytesPerLine() / 4)};
+        raster::copyBlock(raster::viewOf(target), part.x(), part.y(), source,
+                          part.x() - origin.x(), part.y() - origin.y(), part.width(),
+                          part.height());
+    };
+}
+
+void Form2::destroyControls()
+{
+    // The timers are the window's controls: they stop with it.
+    Timer1.setEnabled(false);
+    Timer2.setEnabled(false);
+    Picture1.reset();
+}
+
+// ---- The start of a capture ------------------------------------------------------------
+
+void Form2::Form_Load()
+{
+    Form3 &store = forms::store();
+    const int w = screenWidthPixels();
+    const int h = screenHeightPixels();
+
+    // The eraser's clean picture.
+    store.消しゴム用Pic.Move(0, 0, Screen::Width(), Screen::Height());
+    BitBlt(store.消しゴム用Pic.hDC(), 0, 0, w, h, store.Picture1.hDC(), 0, 0, SRCCOPY);
+
+    shared.RotateCount = 0;
+    shared.MagnifyLevel = 1;
+
+    Move(0, 0, Screen::Width(), Screen::Height());
+    store.拡大Pic1.Move(0, 0, Screen::Width(), Screen::Height());
+
+    // The frozen picture, pixel for pixel. The auto-size picture box takes the picture's
+    // size, the screen's, so it is not sized (and filled) on its own first.
+    Picture1->setPicture(store.Picture1.Image());
+    Picture1->Refresh();
+
+    shared.DrawEnabled = -1;
+
+    // Our addition: the timer counts a key as pressed when it went down at any time since
+    // its last query, and between captures nobody asks. Without this, an Escape that
+    // ended the previous capture through the key handler, or a right and a left click in
+    // another program, would end this capture at its first tick.
+    for (int key : {VK_ESCAPE, VK_LBUTTON, VK_RBUTTON, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN,
+                    VK_PRIOR, VK_NEXT})
+        GetAsyncKeyState(key);
+
+    Timer1.setEnabled(true);
+    Timer2.setEnabled(true);
+
+    Picture1->setScaleMode(1);
+    Picture1->DrawWidth = drawWidthForPenWidth(shared.PenWidthIndex, Picture1->DrawWidth);
+
+    shared.ShapeInProgress = 0;
+    shared.CurrentMode = shared.SelectedMode;
+    if (shared.StartWithMarker == 1)
+        shared.CurrentMode = ModeMarker;
+    shared.WheelPosition = 0;
+
+    マウスカーソルを設定する();
+
+    Picture1->DrawMode = 10;
+
+    Form1::createPictureFolderIfMissing(QStringLiteral("PicSave"));
+    List1.Clear();
+    for (const QString &name : files::listFileNames(Form1::pictureFolderPath(QStringLiteral("PicSave"))))
+        List1.AddItem(name);
+
+    ShowWindow(hWnd(), SW_RESTORE);
+    SetWindowPos(hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // The keys of the capture are the drawing surface's: give it the keyboard.
+    if (windows::isWindow(Picture1->hWnd()))
+        platform::backend().focusWindow(*Picture1->hWnd());
+
+    GetCursorPos(&CursorPos);
+    shared.StrokeX0 = shared.StrokeX1 = CursorPos.x;
+    shared.StrokeY0 = shared.StrokeY1 = CursorPos.y;
+
+    keybd_event(VK_LMENU, 0, KEYEVENTF_EXTENDEDKEY, 0);
+    keybd_event(VK_LMENU, 0, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
+
+    shared.WheelMessageId = int32_t(RegisterWindowMessageA("MSWHEEL_ROLLMSG"));
+
+    HWND canvasWindow = hWnd();
+    MouseWheel::HookWheel(canvasWindow);
+
+    SystemParametersInfoA(SPI_SETSHOWIMEUI, 0, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+}
+
+// ---- The canvas timer ------------------------------------------------------------------
+
+void Form2::Timer1_Timer()
+{
+    GetCursorPos(&CursorPos);
+
+    if (shared.CurrentMode == ModeMagnified) {
+        // Edge panning. A centre pushed past its band is put back and the tick ends
+        // without a redraw, so the exits below wait until the cursor leaves the edge.
+        const double w = shared.ScreenWidthPx;
+        const double h = shared.ScreenHeightPx;
+        if (CursorPos.x < 4)
+            ZoomCentreX -= 4;
+        if (ZoomCentreX < w / 4) {
+            ZoomCentreX += 4;
+            return;
+        }
+        if (CursorPos.x > shared.ScreenWidthPx - 4)
+            ZoomCentreX += 4;
+        if (ZoomCentreX > w / 4 * 3) {
+            ZoomCentreX -= 4;
+            return;
+        }
+        if (CursorPos.y < 4)
+            ZoomCentreY -= 4;
+        if (ZoomCentreY < h / 4) {
+            ZoomCentreY += 4;
+            return;
+        }
+        if (CursorPos.y > shared.ScreenHeightPx - 4)
+            ZoomCentreY += 4;
+        if (ZoomCentreY > h / 4 * 3) {
+            ZoomCentreY -= 4;
+            return;
+        }
+        MagnifyAtPoint();
+    }
+
+    if (shared.CurrentMode == ModeMarker) {
+        // The direction keys step the cursor; at an edge the tick ends there.
+        if (GetAsyncKeyState(VK_LEFT) != 0) {
+            if (CursorPos.x <= 0)
+                return;
+            GetCursorPos(&CursorPos);
+            CursorPos.x -= 2;
+            SetCursorPos(CursorPos.x, CursorPos.y);
+        }
+        if (GetAsyncKeyState(VK_RIGHT) != 0) {
+            if (CursorPos.x >= shared.ScreenWidthPx)
+                return;
+            GetCursorPos(&CursorPos);
+            CursorPos.x += 2;
+            SetCursorPos(CursorPos.x, CursorPos.y);
+        }
+        if (GetAsyncKeyState(VK_UP) != 0) {
+            if (CursorPos.y <= 0)
+                return;
+            GetCursorPos(&CursorPos);
+            CursorPos.y -= 2;
+            SetCursorPos(CursorPos.x, CursorPos.y);
+        }
+        if (GetAsyncKeyState(VK_DOWN) != 0) {
+            if (CursorPos.y >= shared.ScreenHeightPx)
+                return;
+            GetCursorPos(&CursorPos);
+            CursorPos.y += 2;
+            SetCursorPos(CursorPos.x, CursorPos.y);
+        }
+    }
+
+    if (GetAsyncKeyState(VK_ESCAPE) != 0) {
+        Timer1.setEnabled(false);
+        if (shared.PaletteOpen == 1) {
+            ClipCursor(nullptr);
+            if (forms::Form4)
+                forms::Form4->Hide();
+        }
+        プログラム終了();
+        return;
+    }
+    ExitOnBothButtons();
+}
+
+void Form2::Timer2_Timer()
+{
+    // Page Up / Page Down paging through the saved pictures comes with the slideshow.
+}
+
+void Form2::ExitOnBothButtons()
+{
+    if (GetAsyncKeyState(VK_RBUTTON) == 0)
+        return;
+    if (GetAsyncKeyState(VK_LBUTTON) == 0)
+        return;
+    Timer1.setEnabled(false);
+    if (shared.PaletteOpen == 1) {
+        ClipCursor(nullptr);
+        if (forms::Form4)
+            forms::Form4->Hide();
+    }
+    プログラム終了();
+}
+
+// ---- The end of a capture --------------------------------------------------------------
+
+void Form2::プログラム終了()
+{
+    Timer1.setEnabled(false);
+    Sleep(250);
+    // The canvas goes away here, usually from inside one of its own handlers: nothing
+    // below touches it.
+    forms::unloadAndDrop(forms::Form2);
+    Sleep(200);
+    showToolbarAfterCapture();
+}
+
+void showToolbarAfterCapture()
+{
+    if (shared.MainFormHidden != 0)
+        return;
+    ::Form1 *toolbar = forms::Form1;
+    if (toolbar == nullptr)
+        return;
+    toolbar->setVisible(true);
+    toolbar->Show();
+    ShowWindow(toolbar->hWnd(), SW_RESTORE);
+    SetWindowPos(toolbar->hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void Form2::Form_Unload(int16_t &cancel)
+{
+    shared.CurrentMode = ModeMarker;
+    Timer1.setEnabled(false);
+    if (forms::Form2 == this)
+        forms::Form2 = nullptr;
+    if (forms::Form1)
+        forms::Form1->Timer1.setEnabled(true);
+    SetCursorPos(CursorPos.x, CursorPos.y);
+    MouseWheel::UnhookWheel();
+    // The display is switched on whatever it was before the capture.
+    SystemParametersInfoA(SPI_SETSHOWIMEUI, 1, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+}

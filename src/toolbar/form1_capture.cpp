@@ -1,0 +1,167 @@
+// The toolbar's hotkey polling and the start of a capture: the 20 ms timer, the
+// four-press detector of the wheel button, StartCapture and the capture button.
+//
+// No hotkey is registered with the system: the timer polls the key and button state,
+// so the keys still reach whatever program has the focus.
+
+#include "toolbar/form1.h"
+
+#include "app/form3.h"
+#include "app/forms_access.h"
+#include "app/shared_state.h"
+#include "canvas/form2.h"
+#include "platform/files.h"
+#include "platform/raster.h"
+#include "settings/form5.h"
+
+namespace toolbar {
+// Defined with the other picture-file writers (form1_buffers.cpp).
+bool savePictureFile(const QImage &picture, const QString &folderName, const QString &fileName);
+}  // namespace toolbar
+
+namespace {
+
+bool isPressed(int vk)
+{
+    return GetAsyncKeyState(vk) != 0;
+}
+
+// Makes the store's first-capture buffer a persistent, screen-sized surface and copies
+// the whole screen into it.
+void copyScreenIntoFirstCapture()
+{
+    PictureBox &picture = forms::store().Picture1;
+    picture.setAutoRedraw(true);
+    picture.setWidth(Screen::Width());
+    picture.setHeight(Screen::Height());
+    const int w = raster::nearest(Screen::Width()) / raster::nearest(Screen::TwipsPerPixelX());
+    const int h = raster::nearest(Screen::Height()) / raster::nearest(Screen::TwipsPerPixelY());
+    HDC screen = GetDC(nullptr);
+    BitBlt(picture.hDC(), 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+}
+
+// Loads the canvas if there is none and shows it; an open canvas is shown again as it is.
+void openCanvas()
+{
+    if (forms::Form2 == nullptr)
+        forms::Form2 = new ::Form2;
+    forms::Form2->Load();
+    forms::Form2->Show();
+}
+
+}  // namespace
+
+// The first rule that fires ends the tick.
+void Form1::Timer1_Timer()
+{
+    if (shared.HotkeyWheel1 == 1 && isPressed(VK_MBUTTON)) {
+        StartCapture();
+        return;
+    }
+    if (shared.HotkeyWheel4 == 1 && isPressed(VK_MBUTTON)) {
+        AwaitWheelRelease1();
+        return;
+    }
+    if (shared.HotkeyHome == 1 && isPressed(VK_HOME)) {
+        StartCapture();
+        return;
+    }
+    if (shared.HotkeyShiftCtrl == 1 && isPressed(VK_SHIFT)) {
+        if (isPressed(VK_CONTROL))
+            StartCapture();
+    }
+}
+
+// The four-press detector. Each stage polls three times, 80 ms apart, letting the other
+// handlers run between polls; when a poll finds its condition it runs the next stage and,
+// once that returns, goes on with its remaining polls. So a button still held, or pressed
+// again, after the capture opened can start it once more.
+void Form1::AwaitWheelRelease1()
+{
+    for (int poll = 0; poll < 3; ++poll) {
+        Sleep(80);
+        DoEvents();
+        if (GetAsyncKeyState(VK_MBUTTON) == 0)
+            AwaitWheelPress2();
+    }
+}
+
+void Form1::AwaitWheelPress2()
+{
+    for (int poll = 0; poll < 3; ++poll) {
+        Sleep(80);
+        DoEvents();
+        if (GetAsyncKeyState(VK_MBUTTON) != 0) {
+            Sleep(240);
+            DoEvents();
+            AwaitWheelRelease3();
+        }
+    }
+}
+
+void Form1::AwaitWheelRelease3()
+{
+    for (int poll = 0; poll < 3; ++poll) {
+        Sleep(80);
+        DoEvents();
+        if (GetAsyncKeyState(VK_MBUTTON) == 0)
+            AwaitWheelPress4();
+    }
+}
+
+void Form1::AwaitWheelPress4()
+{
+    for (int poll = 0; poll < 3; ++poll) {
+        Sleep(80);
+        DoEvents();
+        if (GetAsyncKeyState(VK_MBUTTON) != 0) {
+            DoEvents();
+            StartCapture();
+        }
+    }
+}
+
+void Form1::StartCapture()
+{
+    // MainFormHidden stays as it is: the end of the capture shows the toolbar again only
+    // if the user had it shown.
+    setVisible(false);
+    Sleep(50);
+    copyScreenIntoFirstCapture();
+    Timer1.setEnabled(false);
+    Sleep(50);
+    openCanvas();
+}
+
+void Form1::マーカー_Click()
+{
+    focusText1();
+    if (isPressed(VK_RBUTTON)) {
+        // The screenshot: the system puts the screen on the clipboard, which is written
+        // to a file; no canvas opens.
+        setVisible(false);
+        Sleep(200);
+        Clipboard::Clear();
+        DoEvents();
+        keybd_event(VK_SNAPSHOT, 0, 0, 0);
+        DoEvents();
+        if (Clipboard::GetFormat(Clipboard::vbCFBitmap)) {
+            shared.DrawEnabled = 0;
+            createPictureFolderIfMissing(QStringLiteral("PicSave"));
+            toolbar::savePictureFile(Clipboard::GetData(Clipboard::vbCFBitmap),
+                                     QStringLiteral("PicSave"), TimestampFileName());
+            shared.DrawEnabled = -1;
+        }
+        setVisible(true);
+        return;
+    }
+    if (isPressed(VK_RBUTTON))
+        return;
+    setVisible(false);
+    forms::unloadAndDrop(forms::Form5);
+    Sleep(100);
+    copyScreenIntoFirstCapture();
+    Timer1.setEnabled(false);
+    openCanvas();
+}
