@@ -77,6 +77,8 @@ protected:
     void createControls() override;
     void destroyControls() override;
     Qt::WindowFlags windowFlags() const override;
+    // A capture opens the canvas anew each time; its window is reused.
+    bool keepsWindowWhenUnloaded() const override { return true; }
 };
 
 // The last step of every end of a capture: the toolbar is shown again, on top, unless

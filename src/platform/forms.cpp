@@ -4,8 +4,10 @@
 #include "platform/windows.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -55,13 +57,47 @@ Qt::WindowFlags Form::windowFlags() const
     return Qt::Window;
 }
 
+namespace {
+
+// Top-level windows kept hidden between two loads of a form that asks for it, by form
+// name. A fresh toolkit window costs its first paint a new backing store (about 10 ms at
+// 1920 x 1080, 50 ms at 3840 x 2160); the canvas, opened for every capture, reuses one.
+std::map<QString, QPointer<QWidget>> &spareWindows()
+{
+    static std::map<QString, QPointer<QWidget>> spares;
+    return spares;
+}
+
+QWidget *takeSpareWindow(const QString &name)
+{
+    auto it = spareWindows().find(name);
+    if (it == spareWindows().end())
+        return nullptr;
+    QWidget *widget = it->second.data();
+    spareWindows().erase(it);
+    return widget;
+}
+
+void keepSpareWindow(const QString &name, QWidget *widget)
+{
+    QPointer<QWidget> &slot = spareWindows()[name];
+    if (slot && slot != widget)
+        delete slot.data();
+    slot = widget;
+}
+
+}  // namespace
+
 void Form::Load()
 {
     if (m_loaded)
         return;
     m_loaded = true;
-    m_widget = new QWidget(nullptr, windowFlags());
-    m_widget->setObjectName(m_name);
+    m_widget = keepsWindowWhenUnloaded() ? takeSpareWindow(m_name) : nullptr;
+    if (!m_widget) {
+        m_widget = new QWidget(nullptr, windowFlags());
+        m_widget->setObjectName(m_name);
+    }
     m_window = windows::createWindow(m_name);
     m_window->widget = m_widget;
     m_window->defaultHandler = [this](UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -87,7 +123,12 @@ bool Form::Unload()
     windows::destroyWindow(window);
     destroyControls();
     m_widget = nullptr;
-    delete widget;
+    if (keepsWindowWhenUnloaded()) {
+        widget->hide();
+        keepSpareWindow(m_name, widget);
+    } else {
+        delete widget;
+    }
     return true;
 }
 

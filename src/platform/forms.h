@@ -84,6 +84,9 @@ protected:
     virtual void destroyControls() {}
     // Widget flags of the top-level window (frameless, tool window, ...).
     virtual Qt::WindowFlags windowFlags() const;
+    // True for a form whose top-level window is kept hidden when it unloads and reused,
+    // empty of controls, by the next instance that loads under the same name.
+    virtual bool keepsWindowWhenUnloaded() const { return false; }
 
 private:
     LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
