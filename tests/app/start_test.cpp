@@ -127,6 +127,33 @@ TEST_F(StartTest, ExitWhileTheSettingsDialogIsOpenUnloadsEveryWindow)
     EXPECT_TRUE(settingsContent().startsWith("0\r\n-600\r\n"));
 }
 
+TEST_F(StartTest, ExitDuringACaptureWithThePaletteOpenRestoresTheDesktop)
+{
+    startProgram();
+    // A capture as the hotkey opens it, then the palette over it.
+    toolbarForm().StartCapture();
+    ASSERT_NE(forms::Form2, nullptr);
+    ASSERT_NE(shared.PrevWndProc, 0);
+    forms::Form2->キャプチャ中の設定画面表示();
+    ASSERT_NE(forms::Form4, nullptr);
+    ASSERT_TRUE(sim().confinement.has_value());
+
+    toolbarForm().mnu_終了_Click();
+
+    EXPECT_EQ(sim().exitCode, 0);
+    EXPECT_EQ(forms::Form2, nullptr);
+    EXPECT_EQ(forms::Form4, nullptr);
+    // The canvas's unload ran: the wheel hook is gone and the input-method display is
+    // shown again; the palette's unload freed the cursor.
+    EXPECT_EQ(shared.PrevWndProc, 0);
+    ASSERT_FALSE(sim().inputMethodDisplay.empty());
+    EXPECT_TRUE(sim().inputMethodDisplay.back());
+    EXPECT_FALSE(sim().confinement.has_value());
+    EXPECT_TRUE(windows::stackingOrder().empty());
+    EXPECT_TRUE(sim().trayIcons.empty());
+    EXPECT_TRUE(settingsContent().startsWith("0\r\n-600\r\n"));
+}
+
 TEST_F(StartTest, ScreenIsMeasuredOnceAtStart)
 {
     setScreenSize(QSize(1366, 768));
