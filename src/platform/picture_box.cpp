@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QWheelEvent>
@@ -232,10 +233,48 @@ protected:
         if (surface.isNull())
             return;
         QPainter painter(this);
+        if (QImage *store = backingImage(painter)) {
+            // The window's backing store is a plain image of the surface's format: the
+            // changed rectangles are copied into it row by row. The toolkit's own image
+            // drawing splits a tall, thin rectangle (a rubber band's side) across its
+            // thread pool, which costs far more than the pixels.
+            const QPoint offset = mapTo(window(), QPoint(0, 0));
+            for (const QRect &rect : event->region()) {
+                const QRect part = rect & surface.rect();
+                raster::copyBlock(raster::PixelView{reinterpret_cast<uint32_t *>(store->bits()),
+                                                    store->width(), store->height(),
+                                                    int(store->bytesPerLine() / 4)},
+                                  part.x() + offset.x(), part.y() + offset.y(), readView(surface),
+                                  part.x(), part.y(), part.width(), part.height());
+            }
+            return;
+        }
         // Each rectangle is drawn exactly, so the region's clip is not needed.
         painter.setClipping(false);
         for (const QRect &rect : event->region())
             painter.drawImage(rect.topLeft(), surface, rect);
+    }
+
+    // The image the painter writes to, when it is the window's raster backing store in
+    // a format whose pixels are the surface's (xRGB, one device pixel per pixel), and the
+    // painter maps this widget onto it by a plain translation.
+    QImage *backingImage(QPainter &painter) const
+    {
+        QPaintEngine *engine = painter.paintEngine();
+        QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+        if (!device || device->devType() != QInternal::Image)
+            return nullptr;
+        auto *image = static_cast<QImage *>(device);
+        const QImage::Format format = image->format();
+        if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied)
+            return nullptr;
+        if (image->devicePixelRatio() != 1.0 ||
+            painter.deviceTransform().type() > QTransform::TxTranslate)
+            return nullptr;
+        const QPointF mapped = painter.deviceTransform().map(QPointF(0, 0));
+        if (mapped.toPoint() != mapTo(window(), QPoint(0, 0)))
+            return nullptr;
+        return image;
     }
 
     // After each delivery the box (and this view) may be gone: a key can end the capture.
