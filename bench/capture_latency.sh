@@ -19,19 +19,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../e2e/lib.sh
 source "$here/../e2e/lib.sh"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/inkveil-latency.XXXXXX")
-finish() {
-    local status=$?
-    world_stop
-    rm -rf "$scratch"
-    exit "$status"
-}
-trap finish EXIT
-trap 'exit 130' INT TERM HUP
-
-export XDG_RUNTIME_DIR=$scratch/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS
+scratch_prepare latency || exit 1
 
 status=0
 for size in "${sizes[@]}"; do

@@ -16,13 +16,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../e2e/lib.sh
 source "$here/../e2e/lib.sh"
 
-finish() {
-    local status=$?
-    world_stop
-    exit "$status"
-}
-trap finish EXIT
-trap 'exit 130' INT TERM HUP
+scratch_prepare grab || exit 1
 
 status=0
 for size in "${sizes[@]}"; do

@@ -16,23 +16,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../e2e/lib.sh
 source "$here/../e2e/lib.sh"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/inkveil-idle.XXXXXX")
-finish() {
-    local status=$?
-    world_stop
-    rm -rf "$scratch"
-    exit "$status"
-}
-trap finish EXIT
-trap 'exit 130' INT TERM HUP
-
-export PROGRAM_DIR=$scratch/program ARTIFACTS=$scratch/artifacts
-mkdir -p "$PROGRAM_DIR" "$ARTIFACTS"
-cp "$binary" "$PROGRAM_DIR/inkveil"
-export INKVEIL=$PROGRAM_DIR/inkveil
-export XDG_RUNTIME_DIR=$scratch/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS DISPLAY
+scratch_prepare idle || exit 1
+program_prepare "$binary" "$SCRATCH/artifacts" || exit 1
 
 world_start 1920x1080 with-tray || exit 1
 write_settings 13=1   # HotkeyHome: the timer polls the Home key

@@ -19,23 +19,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../e2e/lib.sh
 source "$here/../e2e/lib.sh"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/inkveil-stroke.XXXXXX")
-finish() {
-    local status=$?
-    world_stop
-    rm -rf "$scratch"
-    exit "$status"
-}
-trap finish EXIT
-trap 'exit 130' INT TERM HUP
-
-export PROGRAM_DIR=$scratch/program ARTIFACTS=$scratch/artifacts
-mkdir -p "$PROGRAM_DIR" "$ARTIFACTS"
-cp "$binary" "$PROGRAM_DIR/inkveil"
-export INKVEIL=$PROGRAM_DIR/inkveil
-export XDG_RUNTIME_DIR=$scratch/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS DISPLAY
+scratch_prepare stroke || exit 1
+program_prepare "$binary" "$SCRATCH/artifacts" || exit 1
 
 world_start 1920x1080 with-tray || exit 1
 xsetroot -solid '#6496c8'
@@ -92,6 +77,6 @@ awk -v t=$((after - before)) -v idle=$((idle_after - idle_before)) -v hz="$ticks
     printf "same time, no move: %.0f ms; the stroke itself: %.0f ms, %.0f us per move\n",
         idle_ms, cpu_ms - idle_ms, 1000 * (cpu_ms - idle_ms) / n
 }'
-screenshot "$scratch/stroke.png"
-pixel=$(pixel_of "$scratch/stroke.png" 300 540)
+screenshot "$SCRATCH/stroke.png"
+pixel=$(pixel_of "$SCRATCH/stroke.png" 300 540)
 [ "$pixel" != "100,150,200" ] || { echo "marker_stroke.sh: the stroke left no mark" >&2; exit 1; }

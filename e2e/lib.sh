@@ -3,6 +3,8 @@
 # The world: world_start brings up a private X server (Xvfb) on a free display, a
 # window manager (openbox) and a tray host (trayer), each waited for until it answers;
 # world_stop ends exactly the processes recorded by track_process, nothing else.
+# scratch_prepare and program_prepare set up the temporary folders of a run (a test or a
+# benchmark) and its clean-up.
 #
 # Inside a test (run.sh sets DISPLAY, INKVEIL, PROGRAM_DIR, ARTIFACTS): input through
 # xdotool, waits with timeouts, windows by title or class, screenshots and pixel probes,
@@ -124,6 +126,43 @@ world_stop() {
     end_tracked_processes
     [ -n "$WORLD_STATE" ] && rm -rf "$WORLD_STATE"
     WORLD_STATE=
+}
+
+# ---- A run of its own ----------------------------------------------------------------
+
+# scratch_prepare NAME: a temporary folder for this run (SCRATCH, named after NAME) and
+# the clean-up that ends it: whatever happens, at exit the world is stopped and SCRATCH
+# removed, and the exit status stays the script's; an interrupt exits through the same
+# clean-up. It also gives the program a runtime folder of its own in SCRATCH (its
+# single-instance lock lives there) and no session bus, so that the tray icon takes the
+# X tray protocol, as trayer speaks it; and no display until world_start picks one.
+scratch_prepare() {  # name
+    SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/inkveil-$1.XXXXXX") || return 1
+    trap scratch_finish EXIT
+    trap 'exit 130' INT TERM HUP
+    export XDG_RUNTIME_DIR=$SCRATCH/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    unset DBUS_SESSION_BUS_ADDRESS DISPLAY
+}
+
+scratch_finish() {
+    local status=$?
+    world_stop
+    [ -n "${SCRATCH:-}" ] && rm -rf "$SCRATCH"
+    exit "$status"
+}
+
+# program_prepare BINARY ARTIFACTS: a fresh program folder in SCRATCH (PROGRAM_DIR)
+# holding a copy of the binary (INKVEIL), and an emptied folder for the screenshots and
+# logs (ARTIFACTS).
+program_prepare() {  # binary artifacts
+    export ARTIFACTS=$2
+    rm -rf "$ARTIFACTS"
+    mkdir -p "$ARTIFACTS"
+    export PROGRAM_DIR=$SCRATCH/program
+    mkdir -p "$PROGRAM_DIR"
+    cp "$1" "$PROGRAM_DIR/inkveil" || return 1
+    export INKVEIL=$PROGRAM_DIR/inkveil
 }
 
 # ---- The program ---------------------------------------------------------------------

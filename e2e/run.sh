@@ -30,33 +30,10 @@ done
 # shellcheck source=lib.sh
 source "$here/lib.sh"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/inkveil-e2e.XXXXXX")
-finish() {
-    local status=$?
-    world_stop
-    rm -rf "$scratch"
-    exit "$status"
-}
-trap finish EXIT
-trap 'exit 130' INT TERM HUP
-
-export ARTIFACTS=${E2E_ARTIFACTS:-$(dirname "$binary")/e2e-artifacts}/$name
-rm -rf "$ARTIFACTS"
-mkdir -p "$ARTIFACTS"
-
-export PROGRAM_DIR=$scratch/program
-mkdir -p "$PROGRAM_DIR"
-cp "$binary" "$PROGRAM_DIR/inkveil"
-export INKVEIL=$PROGRAM_DIR/inkveil
-
-# The program's own runtime folder (its single-instance lock lives there) and no
-# session bus: the tray icon takes the X tray protocol, as trayer speaks it.
-export XDG_RUNTIME_DIR=$scratch/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS
+scratch_prepare e2e || exit 1
+program_prepare "$binary" "${E2E_ARTIFACTS:-$(dirname "$binary")/e2e-artifacts}/$name" || exit 1
 export LANG=${LANG:-C.UTF-8}
 
-unset DISPLAY
 world_start 1920x1080 with-tray || exit 1
 note "$name on display $DISPLAY, program in $PROGRAM_DIR, artifacts in $ARTIFACTS"
 

@@ -5,14 +5,13 @@
 #include "app/shared_state.h"
 #include "canvas/form2.h"
 #include "platform/files.h"
+#include "platform/qt_input.h"
 #include "toolbar/form1.h"
 #include "platform/raster.h"
 #include "platform/windows.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -61,30 +60,6 @@ int widthMarkerLeft(int32_t widthIndex)
     return widthIndex >= 1 && widthIndex <= 3 ? lefts[widthIndex - 1] : -1;
 }
 
-// The keys the palette acts on; any other key reaches it as a code it ignores.
-int virtualKeyOf(const QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    default: return 0;
-    }
-}
-
-int buttonBit(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
 // The window's background: paints the back colour and hands Qt's input to the window
 // registry, where it reaches the form (or a control with a window of its own) the same
 // way simulated input does.
@@ -102,42 +77,22 @@ public:
 
 protected:
     // After each delivery the palette may be gone: nothing of this widget is touched.
-    void mousePressEvent(QMouseEvent *event) override { deliverButton(event, true); }
-    void mouseReleaseEvent(QMouseEvent *event) override { deliverButton(event, false); }
-    void mouseMoveEvent(QMouseEvent *event) override
+    void mousePressEvent(QMouseEvent *event) override
     {
-        event->accept();
-        windows::deliverMouseMove(event->globalPosition().toPoint());
+        platform::forwardMouseButton(event, true);
     }
-    void keyPressEvent(QKeyEvent *event) override { deliverKey(event, true); }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        platform::forwardMouseButton(event, false);
+    }
+    void mouseMoveEvent(QMouseEvent *event) override { platform::forwardMouseMove(event); }
+    void keyPressEvent(QKeyEvent *event) override { platform::forwardKey(event, m_form, true); }
     void keyReleaseEvent(QKeyEvent *event) override
     {
-        if (event->isAutoRepeat()) {
-            event->accept();
-            return;
-        }
-        deliverKey(event, false);
+        platform::forwardKey(event, m_form, false);
     }
 
 private:
-    void deliverButton(QMouseEvent *event, bool down)
-    {
-        const int button = buttonBit(event->button());
-        event->accept();
-        if (button != 0)
-            windows::deliverMouseButton(event->globalPosition().toPoint(), button, down);
-    }
-    void deliverKey(QKeyEvent *event, bool down)
-    {
-        const int vk = virtualKeyOf(event);
-        if (vk == 0) {
-            event->ignore();
-            return;
-        }
-        event->accept();
-        windows::deliverKey(m_form, vk, down);
-    }
-
     HWND m_form;
 };
 

@@ -1,22 +1,12 @@
 #include "toolbar/toolbar_controls.h"
 
+#include "platform/qt_input.h"
 #include "platform/windows.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace toolbar {
 namespace {
-
-int buttonBit(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
 
 QPoint pointOf(LPARAM lParam)
 {
@@ -55,34 +45,25 @@ void RoutedControl::place(QRect pixels)
     windows::setRect(m_window, pixels);
 }
 
+// After each delivery this control may be gone: a click can end the program.
 void RoutedControl::mousePressEvent(QMouseEvent *event)
 {
-    deliverButton(event, true);
+    platform::forwardMouseButton(event, true);
 }
 
 void RoutedControl::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    deliverButton(event, true);
+    platform::forwardMouseButton(event, true);
 }
 
 void RoutedControl::mouseReleaseEvent(QMouseEvent *event)
 {
-    deliverButton(event, false);
+    platform::forwardMouseButton(event, false);
 }
 
 void RoutedControl::mouseMoveEvent(QMouseEvent *event)
 {
-    event->accept();
-    windows::deliverMouseMove(event->globalPosition().toPoint());
-}
-
-void RoutedControl::deliverButton(QMouseEvent *event, bool down)
-{
-    const int button = buttonBit(event->button());
-    event->accept();
-    // After the delivery this control may be gone: a click can end the program.
-    if (button != 0)
-        windows::deliverMouseButton(event->globalPosition().toPoint(), button, down);
+    platform::forwardMouseMove(event);
 }
 
 // ---- ToolbarButton -------------------------------------------------------------------

@@ -35,8 +35,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    void deliverButton(QMouseEvent *event, bool down);
-
     HWND m_window = nullptr;
 };
 
