@@ -221,33 +221,26 @@ void Form2::Timer1_Timer()
     }
 
     if (shared.CurrentMode == ModeMarker) {
-        // The direction keys step the cursor; at an edge the tick ends there.
-        if (GetAsyncKeyState(VK_LEFT) != 0) {
-            if (CursorPos.x <= 0)
+        // The direction keys step the cursor by 2 pixels, in this order; at an edge the
+        // tick ends there. Each test sees CursorPos as the steps before it left it.
+        struct Step {
+            int key;
+            LONG POINT::*axis;
+            int delta;
+        };
+        static constexpr Step steps[] = {{VK_LEFT, &POINT::x, -2},
+                                         {VK_RIGHT, &POINT::x, +2},
+                                         {VK_UP, &POINT::y, -2},
+                                         {VK_DOWN, &POINT::y, +2}};
+        for (const Step &step : steps) {
+            if (GetAsyncKeyState(step.key) == 0)
+                continue;
+            const LONG limit = step.axis == &POINT::x ? shared.ScreenWidthPx : shared.ScreenHeightPx;
+            const LONG position = CursorPos.*step.axis;
+            if (step.delta < 0 ? position <= 0 : position >= limit)
                 return;
             GetCursorPos(&CursorPos);
-            CursorPos.x -= 2;
-            SetCursorPos(CursorPos.x, CursorPos.y);
-        }
-        if (GetAsyncKeyState(VK_RIGHT) != 0) {
-            if (CursorPos.x >= shared.ScreenWidthPx)
-                return;
-            GetCursorPos(&CursorPos);
-            CursorPos.x += 2;
-            SetCursorPos(CursorPos.x, CursorPos.y);
-        }
-        if (GetAsyncKeyState(VK_UP) != 0) {
-            if (CursorPos.y <= 0)
-                return;
-            GetCursorPos(&CursorPos);
-            CursorPos.y -= 2;
-            SetCursorPos(CursorPos.x, CursorPos.y);
-        }
-        if (GetAsyncKeyState(VK_DOWN) != 0) {
-            if (CursorPos.y >= shared.ScreenHeightPx)
-                return;
-            GetCursorPos(&CursorPos);
-            CursorPos.y += 2;
+            CursorPos.*step.axis += step.delta;
             SetCursorPos(CursorPos.x, CursorPos.y);
         }
     }
