@@ -584,10 +584,13 @@ bool cutSegment(double &x0, double &y0, double &x1, double &y1, double left, dou
     return true;
 }
 
-// The wide pen: pixel p is covered when 4 * dist(p, segment ab)^2 <= width^2, all in
-// integers, since the offsets between pixel centres are whole. Per row the covered
-// pixels are one run (the figure is convex): the union of the two end discs and of the
-// band along the segment, each solved for x exactly.
+// The wide pen: pixel p is covered when its centre lies within width / 2 of the segment.
+// An odd width centres the pen on the pixels of the segment's ends; an even width on the
+// corner half a pixel up and to the left of them, so that a horizontal or vertical line
+// of width w is exactly w pixels thick either way. Everything is solved in integers in
+// doubled coordinates (pixel centres even, even-width ends odd), where the test reads
+// dist^2 <= width^2. Per row the covered pixels are one run (the figure is convex): the
+// union of the two end discs and of the band along the segment, each solved for x exactly.
 void fillCapsule(SpanWriter &out, QPoint a, QPoint b, int width)
 {
     int64_t ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
@@ -606,36 +609,41 @@ void fillCapsule(SpanWriter &out, QPoint a, QPoint b, int width)
         bx = std::llround(x1);
         by = std::llround(y1);
     }
-    const int64_t vx = bx - ax;
-    const int64_t vy = by - ay;
+    const int64_t shift = width % 2 == 0 ? 1 : 0;
+    const int64_t ax2 = 2 * ax - shift, ay2 = 2 * ay - shift;
+    const int64_t bx2 = 2 * bx - shift, by2 = 2 * by - shift;
+    const int64_t vx = bx2 - ax2;
+    const int64_t vy = by2 - ay2;
     const int64_t lengthSquared = vx * vx + vy * vy;
     const int64_t widthSquared = int64_t(width) * width;
-    // |cross| <= bandReach  <=>  4 * cross^2 <= width^2 * |v|^2
-    const int64_t bandReach = isqrt(Wide(widthSquared) * lengthSquared) >> 1;
+    // |cross| <= bandReach  <=>  cross^2 <= width^2 * |v|^2
+    const int64_t bandReach = isqrt(Wide(widthSquared) * lengthSquared);
 
     const int64_t top = std::max<int64_t>(std::min(ay, by) - half, 0);
     const int64_t bottom = std::min<int64_t>(std::max(ay, by) + half, out.view().height - 1);
     for (int64_t y = top; y <= bottom; ++y) {
+        const int64_t y2 = 2 * y;
         int64_t from = std::numeric_limits<int64_t>::max();
         int64_t to = std::numeric_limits<int64_t>::min();
-        const auto disc = [&](int64_t cx, int64_t cy) {
-            const int64_t rowOffset = y - cy;
-            const int64_t room = widthSquared - 4 * rowOffset * rowOffset;
+        const auto disc = [&](int64_t cx2, int64_t cy2) {
+            const int64_t rowOffset = y2 - cy2;
+            const int64_t room = widthSquared - rowOffset * rowOffset;
             if (room < 0)
                 return;
-            const int64_t reach = isqrt(room) >> 1;
-            from = std::min(from, cx - reach);
-            to = std::max(to, cx + reach);
+            // |2x - cx2| <= reach
+            const int64_t reach = isqrt(room);
+            from = std::min(from, ceilDiv<int64_t>(cx2 - reach, 2));
+            to = std::max(to, floorDiv<int64_t>(cx2 + reach, 2));
         };
-        disc(ax, ay);
-        disc(bx, by);
+        disc(ax2, ay2);
+        disc(bx2, by2);
         if (lengthSquared > 0) {
-            // cross = (x - ax) * vy - (y - ay) * vx, dot = (x - ax) * vx + (y - ay) * vy
+            // cross = (2x - ax2) * vy - (y2 - ay2) * vx, dot = (2x - ax2) * vx + (y2 - ay2) * vy
             int64_t crossFrom, crossTo, dotFrom, dotTo;
-            const int64_t crossConstant = -ax * vy - (y - ay) * vx;
-            const int64_t dotConstant = -ax * vx + (y - ay) * vy;
-            if (linearRange(vy, crossConstant, -bandReach, bandReach, crossFrom, crossTo)
-                && linearRange(vx, dotConstant, 0, lengthSquared, dotFrom, dotTo)) {
+            const int64_t crossConstant = -ax2 * vy - (y2 - ay2) * vx;
+            const int64_t dotConstant = -ax2 * vx + (y2 - ay2) * vy;
+            if (linearRange(2 * vy, crossConstant, -bandReach, bandReach, crossFrom, crossTo)
+                && linearRange(2 * vx, dotConstant, 0, lengthSquared, dotFrom, dotTo)) {
                 const int64_t bandFrom = std::max(crossFrom, dotFrom);
                 const int64_t bandTo = std::min(crossTo, dotTo);
                 if (bandFrom <= bandTo) {

@@ -652,27 +652,32 @@ bool onThinLine(QPoint a, QPoint b, int64_t x, int64_t y, bool dotted)
     return !dotted || k % 6 < 3;
 }
 
-// The wide pen from the definition, exactly: 4 * dist(p, ab)^2 <= width^2.
+// The wide pen from the definition, exactly: the pixel's centre within width / 2 of the
+// segment, whose ends sit on the pixel centres for an odd width and half a pixel up and
+// left of them for an even one. In doubled coordinates: dist^2 <= width^2.
 bool inCapsule(QPoint a, QPoint b, int width, int64_t x, int64_t y)
 {
-    const Wide vx = Wide(b.x()) - a.x(), vy = Wide(b.y()) - a.y();
-    const Wide px = x - a.x(), py = y - a.y();
+    const Wide shift = width % 2 == 0 ? 1 : 0;
+    const Wide ax = 2 * Wide(a.x()) - shift, ay = 2 * Wide(a.y()) - shift;
+    const Wide bx = 2 * Wide(b.x()) - shift, by = 2 * Wide(b.y()) - shift;
+    const Wide vx = bx - ax, vy = by - ay;
+    const Wide px = 2 * Wide(x) - ax, py = 2 * Wide(y) - ay;
     const Wide w2 = Wide(width) * width;
     const Wide lengthSquared = vx * vx + vy * vy;
     const Wide dot = px * vx + py * vy;
     if (dot <= 0)
-        return 4 * (px * px + py * py) <= w2;
+        return px * px + py * py <= w2;
     if (dot >= lengthSquared) {
-        const Wide qx = x - b.x(), qy = y - b.y();
-        return 4 * (qx * qx + qy * qy) <= w2;
+        const Wide qx = 2 * Wide(x) - bx, qy = 2 * Wide(y) - by;
+        return qx * qx + qy * qy <= w2;
     }
-    // 4 cross^2 <= w^2 |v|^2 is unchanged by dividing v by the gcd of its parts, which
+    // cross^2 <= w^2 |v|^2 is unchanged by dividing v by the gcd of its parts, which
     // keeps the products of the far-reaching cases (all along an axis or a diagonal)
     // inside 128 bits.
     const int64_t g = std::gcd(static_cast<int64_t>(vx < 0 ? -vx : vx), static_cast<int64_t>(vy < 0 ? -vy : vy));
     const Wide ux = vx / g, uy = vy / g;
     const Wide cross = px * uy - py * ux;
-    return 4 * cross * cross <= w2 * (ux * ux + uy * uy);
+    return cross * cross <= w2 * (ux * ux + uy * uy);
 }
 
 struct LineCase {
@@ -861,6 +866,28 @@ const EllipseCase kEllipseCases[] = {
     {"edge pixels, width 7", {14, 11}, 8.5, 15.75, 7, {40, 40}},
     {"edge pixels, tall width 3", {23.25, 11}, 5.75, 11.5, 3, {40, 40}},
 };
+
+TEST(DrawLine, AxisLinesAreExactlyAsThickAsThePen)
+{
+    // The program's three pen widths, and 1: a horizontal and a vertical line cover
+    // exactly `width` rows or columns, for odd and even widths alike.
+    for (int width : {1, 2, 5, 8}) {
+        for (bool horizontal : {true, false}) {
+            QImage image = makeSurface(40, 40, 0xff000000u);
+            const QPoint a = horizontal ? QPoint(5, 20) : QPoint(20, 5);
+            const QPoint b = horizontal ? QPoint(30, 20) : QPoint(20, 30);
+            QRect changed;
+            drawLine(viewOf(image), a, b, Pen{0xffffffffu, width}, &changed);
+            EXPECT_EQ(horizontal ? changed.height() : changed.width(), width)
+                << "width " << width << (horizontal ? " horizontal" : " vertical");
+            // The middle of the line: a full cross-section of `width` lit pixels.
+            int lit = 0;
+            for (int i = 0; i < 40; ++i)
+                lit += (horizontal ? image.pixel(17, i) : image.pixel(i, 17)) == 0xffffffffu;
+            EXPECT_EQ(lit, width) << "width " << width << (horizontal ? " horizontal" : " vertical");
+        }
+    }
+}
 
 TEST(DrawEllipse, MatchesDefinition)
 {
