@@ -86,8 +86,10 @@ void fillRect(PixelView dst, QRect rect, uint32_t colour, PenMode mode = PenMode
 
 // A straight line from a to b, both ends included. A one-pixel pen walks the pixels
 // (dotted: 3 on, 3 off, from a); a wider pen covers every pixel whose centre lies
-// within width / 2 of the segment (round ends). A zero-length line is a dot of the
-// pen's width. Each covered pixel is changed exactly once per call.
+// within width / 2 of the segment (round ends); the segment joins the pixel centres of
+// a and b for an odd width and the points half a pixel up and left of them for an even
+// one, so that an axis-aligned line is exactly `width` pixels thick. A zero-length line
+// is a dot of the pen's width. Each covered pixel is changed exactly once per call.
 // The walk steps along the longer axis from a; on the other axis it takes the exact
 // position rounded to nearest, a half away from a. "Within" includes the distance
 // width / 2 itself, decided in exact integers. Dotted applies to one-pixel pens only.
