@@ -13,7 +13,7 @@ namespace toolbar {
 
 // Writes `picture` as a BMP file into the named picture folder. A failed write (a plain
 // file where the folder should be, a read-only folder, a full disk) is reported in a
-// message box of ours and the program goes on; the system's program did not check.
+// message box and the program goes on, the capture still open.
 bool savePictureFile(const QImage &picture, const QString &folderName, const QString &fileName)
 {
     const QString path = Form1::pictureFolderPath(folderName) + QLatin1Char('/') + fileName;
