@@ -20,6 +20,10 @@ class QLineEdit;
 namespace toolbar {
 class TitleBar;
 class ToolbarButton;
+
+// Writes `picture` as a BMP file named `fileName` into the picture folder `folderName`
+// (PicSave or CutSave); a failed write is reported in a message box. True when written.
+bool savePictureFile(const QImage &picture, const QString &folderName, const QString &fileName);
 }  // namespace toolbar
 
 class Form1 : public Form {

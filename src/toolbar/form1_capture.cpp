@@ -14,11 +14,6 @@
 #include "platform/raster.h"
 #include "settings/form5.h"
 
-namespace toolbar {
-// Defined with the other picture-file writers (form1_buffers.cpp).
-bool savePictureFile(const QImage &picture, const QString &folderName, const QString &fileName);
-}  // namespace toolbar
-
 namespace {
 
 bool isPressed(int vk)
