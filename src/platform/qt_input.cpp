@@ -60,18 +60,42 @@ int virtualKeyOf(const QKeyEvent *event)
     }
 }
 
+namespace {
+
+// The buttons and modifiers the event says were held when it happened, as MK_* bits.
+WPARAM keyStateOf(const QMouseEvent *event)
+{
+    const Qt::MouseButtons buttons = event->buttons();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    WPARAM keys = 0;
+    if (buttons & Qt::LeftButton)
+        keys |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        keys |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        keys |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        keys |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        keys |= MK_CONTROL;
+    return keys;
+}
+
+}  // namespace
+
 void forwardMouseButton(QMouseEvent *event, bool down)
 {
     const int button = mouseButtonBit(event->button());
     event->accept();
     if (button != 0)
-        windows::deliverMouseButton(event->globalPosition().toPoint(), button, down);
+        windows::deliverMouseButton(event->globalPosition().toPoint(), button, down,
+                                    keyStateOf(event));
 }
 
 void forwardMouseMove(QMouseEvent *event)
 {
     event->accept();
-    windows::deliverMouseMove(event->globalPosition().toPoint());
+    windows::deliverMouseMove(event->globalPosition().toPoint(), keyStateOf(event));
 }
 
 void forwardKey(QKeyEvent *event, HWND focus, bool down)

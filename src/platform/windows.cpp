@@ -382,13 +382,23 @@ WPARAM mouseKeyState()
     return keys;
 }
 
-void deliverMouseMove(QPoint screenPoint)
+void deliverMouseMove(QPoint screenPoint, WPARAM keyState)
 {
     if (HWND target = inputTarget(screenPoint))
-        dispatch(target, WM_MOUSEMOVE, mouseKeyState(), clientPoint(target, screenPoint));
+        dispatch(target, WM_MOUSEMOVE, keyState, clientPoint(target, screenPoint));
+}
+
+void deliverMouseMove(QPoint screenPoint)
+{
+    deliverMouseMove(screenPoint, mouseKeyState());
 }
 
 void deliverMouseButton(QPoint screenPoint, int button, bool down)
+{
+    deliverMouseButton(screenPoint, button, down, mouseKeyState());
+}
+
+void deliverMouseButton(QPoint screenPoint, int button, bool down, WPARAM keyState)
 {
     UINT msg = 0;
     WPARAM bit = 0;
@@ -412,8 +422,7 @@ void deliverMouseButton(QPoint screenPoint, int button, bool down)
     if (!target)
         return;
     // The message describes the moment of the change, even when it is delivered later.
-    WPARAM keys = mouseKeyState();
-    keys = down ? (keys | bit) : (keys & ~bit);
+    const WPARAM keys = down ? (keyState | bit) : (keyState & ~bit);
     if (down)
         setCapture(target);
     dispatch(target, msg, keys, clientPoint(target, screenPoint));

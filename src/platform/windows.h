@@ -102,11 +102,16 @@ HWND capture();
 // Input from a real or simulated source, in screen coordinates: finds the target window
 // (capture first, else the window under the point), builds the message and dispatches it.
 // Mouse messages carry the point relative to the target's screen rectangle in lParam
-// (x low word, y high word, each signed 16 bits) and mouseKeyState() in wParam; the
+// (x low word, y high word, each signed 16 bits) and the buttons and modifiers held when
+// the input happened in wParam (`keyState`, MK_* bits) — not when it is handled, which
+// for queued input can be later: a move made just before a press must not arrive as a
+// drag. The forms without `keyState` take mouseKeyState() at delivery. The
 // wheel carries the delta in the high word of wParam and the screen point in lParam.
 // A disabled target gets nothing. Keys go to `focus` as WM_KEYDOWN / WM_KEYUP.
 // `button` is 1 left, 2 right, 4 middle; `wheelDelta` is signed.
+void deliverMouseMove(QPoint screenPoint, WPARAM keyState);
 void deliverMouseMove(QPoint screenPoint);
+void deliverMouseButton(QPoint screenPoint, int button, bool down, WPARAM keyState);
 void deliverMouseButton(QPoint screenPoint, int button, bool down);
 void deliverWheel(QPoint screenPoint, int wheelDelta);
 void deliverKey(HWND focus, int vk, bool down);

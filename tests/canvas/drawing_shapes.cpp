@@ -101,6 +101,26 @@ TEST_F(ShapeTest, LinePressReleasedWithoutMovingDrawsADot)
     EXPECT_NE(pixelAt(visible(), {77, 66}), pixelAt(capture, {77, 66}));
 }
 
+TEST_F(ShapeTest, AMoveMadeJustBeforeAPressIsNotADrag)
+{
+    // A move and the press after it both wait in the queue when the canvas gets to them:
+    // the move must arrive as the plain move it was, or the next figure's first band
+    // would "erase" the last band over the finished line and invert it.
+    const QImage capture = patternedCapture();
+    openCanvas(ModeLine, capture);
+    drag({40, 40}, {{120, 40}});
+    const QImage afterFirstLine = visible();
+
+    sim().mouseMove({60, 90});
+    sim().mouseDown(1);
+    sim().settle();
+
+    // A press only starts the figure: the canvas is exactly as the first line left it.
+    EXPECT_TRUE(sameImage(visible(), afterFirstLine));
+    sim().mouseUp(1);
+    sim().settle();
+}
+
 TEST_F(ShapeTest, ReleaseAwayFromTheLastBandPointLeavesThatBand)
 {
     const QImage capture = patternedCapture();

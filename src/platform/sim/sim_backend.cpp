@@ -139,7 +139,9 @@ void SimBackend::moveCursor(QPoint to)
     if (p == m_cursor)
         return;
     m_cursor = p;
-    queueMouseMessage([p] { windows::deliverMouseMove(p); }, true);
+    // The message carries the buttons held now, when the move happens.
+    const WPARAM keys = windows::mouseKeyState();
+    queueMouseMessage([p, keys] { windows::deliverMouseMove(p, keys); }, true);
 }
 
 void SimBackend::mouseMove(QPoint to)
@@ -153,14 +155,16 @@ void SimBackend::mouseDown(int button)
     m_down.insert(button);
     m_pressedSince.insert(button);
     const QPoint at = m_cursor;
-    queueMouseMessage([at, button] { windows::deliverMouseButton(at, button, true); });
+    const WPARAM keys = windows::mouseKeyState();
+    queueMouseMessage([at, button, keys] { windows::deliverMouseButton(at, button, true, keys); });
 }
 
 void SimBackend::mouseUp(int button)
 {
     m_down.erase(button);
     const QPoint at = m_cursor;
-    queueMouseMessage([at, button] { windows::deliverMouseButton(at, button, false); });
+    const WPARAM keys = windows::mouseKeyState();
+    queueMouseMessage([at, button, keys] { windows::deliverMouseButton(at, button, false, keys); });
 }
 
 void SimBackend::wheel(int delta)
