@@ -187,13 +187,13 @@ std::vector<QPoint> rectanglePath()
     return path;
 }
 
-void BM_MarkerMove(benchmark::State &state)
+// Presses at `start`, then moves along `path` from `next` on with the button held, one
+// timed step per move, and releases; reports the step times and the changed pixels per
+// move.
+void replayDrag(benchmark::State &state, CanvasWorld &world, QPoint start,
+                const std::vector<QPoint> &path, size_t next)
 {
-    const QSize screen = screenOf(state.range(0));
-    CanvasWorld world(screen, ModeMarker, texturedCapture(screen));
-    const std::vector<QPoint> path = markerPath(screen);
-    size_t next = 0;
-    world.moveTo(path[next++]);
+    world.moveTo(start);
     world.press();
     world.repaint();
     world.takeChangedArea();
@@ -216,33 +216,19 @@ void BM_MarkerMove(benchmark::State &state)
     state.counters["changed_px_per_move"] = double(area) / double(std::max<int64_t>(steps, 1));
 }
 
+void BM_MarkerMove(benchmark::State &state)
+{
+    const QSize screen = screenOf(state.range(0));
+    CanvasWorld world(screen, ModeMarker, texturedCapture(screen));
+    const std::vector<QPoint> path = markerPath(screen);
+    replayDrag(state, world, path[0], path, 1);
+}
+
 void BM_RectangleBand(benchmark::State &state)
 {
     const QSize screen = screenOf(state.range(0));
     CanvasWorld world(screen, ModeRectangle, texturedCapture(screen));
-    const std::vector<QPoint> path = rectanglePath();
-    world.moveTo(QPoint(500, 400));
-    world.press();
-    world.repaint();
-    world.takeChangedArea();
-    size_t next = 0;
-    StepTimer timer;
-    int64_t area = 0, steps = 0;
-    for (auto _ : state) {
-        const QPoint to = path[next];
-        next = (next + 1) % path.size();
-        timer.time(
-            state,
-            [&] {
-                world.moveTo(to);
-                area += world.takeChangedArea();
-            },
-            [&] { world.repaint(); });
-        ++steps;
-    }
-    world.release();
-    timer.report(state);
-    state.counters["changed_px_per_move"] = double(area) / double(std::max<int64_t>(steps, 1));
+    replayDrag(state, world, QPoint(500, 400), rectanglePath(), 0);
 }
 
 // A fill of the whole screen: each click fills the uniform canvas with the other of two

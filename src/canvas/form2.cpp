@@ -36,6 +36,27 @@ int16_t drawWidthForPenWidth(int32_t penWidthIndex, int16_t unchanged)
     }
 }
 
+// One axis of the magnifier's edge panning: the cursor within 4 pixels of an edge moves
+// the centre 4 pixels that way; a centre outside the band from a quarter to three
+// quarters of the screen (real bounds) is moved back by 4 and the tick ends (true).
+bool panAxis(LONG cursor, int32_t &centre, int16_t screenSize)
+{
+    const double size = screenSize;
+    if (cursor < 4)
+        centre -= 4;
+    if (centre < size / 4) {
+        centre += 4;
+        return true;
+    }
+    if (cursor > screenSize - 4)
+        centre += 4;
+    if (centre > size / 4 * 3) {
+        centre -= 4;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Form2::Form2() : Form(QStringLiteral("Form2"))
@@ -191,32 +212,9 @@ void Form2::Timer1_Timer()
     if (shared.CurrentMode == ModeMagnified) {
         // Edge panning. A centre pushed past its band is put back and the tick ends
         // without a redraw, so the exits below wait until the cursor leaves the edge.
-        const double w = shared.ScreenWidthPx;
-        const double h = shared.ScreenHeightPx;
-        if (CursorPos.x < 4)
-            ZoomCentreX -= 4;
-        if (ZoomCentreX < w / 4) {
-            ZoomCentreX += 4;
+        if (panAxis(CursorPos.x, ZoomCentreX, shared.ScreenWidthPx) ||
+            panAxis(CursorPos.y, ZoomCentreY, shared.ScreenHeightPx))
             return;
-        }
-        if (CursorPos.x > shared.ScreenWidthPx - 4)
-            ZoomCentreX += 4;
-        if (ZoomCentreX > w / 4 * 3) {
-            ZoomCentreX -= 4;
-            return;
-        }
-        if (CursorPos.y < 4)
-            ZoomCentreY -= 4;
-        if (ZoomCentreY < h / 4) {
-            ZoomCentreY += 4;
-            return;
-        }
-        if (CursorPos.y > shared.ScreenHeightPx - 4)
-            ZoomCentreY += 4;
-        if (ZoomCentreY > h / 4 * 3) {
-            ZoomCentreY -= 4;
-            return;
-        }
         MagnifyAtPoint();
     }
 

@@ -60,6 +60,18 @@ void blendDab(PictureBox &canvas, const Block (&blocks)[N], int32_t x, int32_t y
                    shared.PenSwatchDC, 0, 0, SwatchBlock, SwatchBlock, blend);
 }
 
+// The same spot is never blended twice in a row: the joint of two consecutive segments,
+// which both contain it, is blended once.
+template <size_t N>
+void dabOnce(Form2 &canvas, const Block (&blocks)[N], int32_t x, int32_t y)
+{
+    if (x == canvas.LastDabX && y == canvas.LastDabY)
+        return;
+    canvas.LastDabX = x;
+    canvas.LastDabY = y;
+    blendDab(*canvas.Picture1, blocks, x, y);
+}
+
 }  // namespace
 
 void Form2::マウス位置に描画する()
@@ -109,32 +121,8 @@ void Form2::マウス位置に描画する()
     }
 }
 
-// The same spot is never blended twice in a row: the joint of two consecutive segments,
-// which both contain it, is blended once.
+void Form2::MarkerDabSmall(int32_t x, int32_t y) { dabOnce(*this, SmallDab, x, y); }
 
-void Form2::MarkerDabSmall(int32_t x, int32_t y)
-{
-    if (x == LastDabX && y == LastDabY)
-        return;
-    LastDabX = x;
-    LastDabY = y;
-    blendDab(*Picture1, SmallDab, x, y);
-}
+void Form2::MarkerDabMedium(int32_t x, int32_t y) { dabOnce(*this, MediumDab, x, y); }
 
-void Form2::MarkerDabMedium(int32_t x, int32_t y)
-{
-    if (x == LastDabX && y == LastDabY)
-        return;
-    LastDabX = x;
-    LastDabY = y;
-    blendDab(*Picture1, MediumDab, x, y);
-}
-
-void Form2::MarkerDabLarge(int32_t x, int32_t y)
-{
-    if (x == LastDabX && y == LastDabY)
-        return;
-    LastDabX = x;
-    LastDabY = y;
-    blendDab(*Picture1, LargeDab, x, y);
-}
+void Form2::MarkerDabLarge(int32_t x, int32_t y) { dabOnce(*this, LargeDab, x, y); }
