@@ -263,9 +263,12 @@ void Form2::Timer2_Timer()
 
 void Form2::ExitOnBothButtons()
 {
-    if (GetAsyncKeyState(VK_RBUTTON) == 0)
-        return;
-    if (GetAsyncKeyState(VK_LBUTTON) == 0)
+    // Both buttons are asked on every tick, right first, and only then combined: each
+    // query also clears its own pressed-since bit, so an earlier left click (a fill, a
+    // line's release) cannot join a later right click into an exit.
+    const bool right = GetAsyncKeyState(VK_RBUTTON) != 0;
+    const bool left = GetAsyncKeyState(VK_LBUTTON) != 0;
+    if (!right || !left)
         return;
     Timer1.setEnabled(false);
     if (shared.PaletteOpen == 1) {

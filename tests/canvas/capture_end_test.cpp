@@ -112,6 +112,31 @@ TEST_F(EndTest, BothButtonsEndTheCaptureInEveryMode)
     }
 }
 
+// A left click followed later by a plain right click is a fill (or a line's end) and then
+// a reset, not an exit: the left button's pressed-since bit is read on every tick.
+TEST_F(EndTest, ALeftClickThenARightClickDoesNotEndTheCapture)
+{
+    const int16_t modes[] = {ModeFill, ModeLine, ModeMarker};
+    for (int16_t mode : modes) {
+        SCOPED_TRACE(mode);
+        startProgram({{LineHotkeyHome, 1}});
+        openCapture(mode);
+        // The cursor is in place first: a move handled after the press would read the
+        // left button's bit itself.
+        sim().mouseMove({300, 200});
+        sim().settle();
+        sim().mouseDown(1);
+        sim().mouseUp(1);
+        sim().advance(500);
+        sim().mouseDown(2);
+        sim().advance(30);
+        sim().mouseUp(2);
+        sim().advance(30);
+        EXPECT_TRUE(capturing());
+        restart();
+    }
+}
+
 // Presses from before the capture do not end it: the timer's exits look only at what
 // happens while the canvas is up.
 TEST_F(EndTest, PressesFromBeforeTheCaptureDoNotEndIt)
