@@ -184,7 +184,9 @@ void Form2::Form_Load()
 
     ShowWindow(hWnd(), SW_RESTORE);
     SetWindowPos(hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    // The keys of the capture are the drawing surface's: give it the keyboard.
+    // The keys of the capture are the drawing surface's: give it the keyboard, and hold
+    // the keyboard for the whole capture so that no key reaches the program behind it.
+    windows::holdKeyboard(hWnd());
     if (windows::isWindow(Picture1->hWnd()))
         platform::backend().focusWindow(*Picture1->hWnd());
 
@@ -315,6 +317,7 @@ void Form2::Form_Unload(int16_t &cancel)
         forms::Form1->Timer1.setEnabled(true);
     SetCursorPos(CursorPos.x, CursorPos.y);
     MouseWheel::UnhookWheel();
+    windows::holdKeyboard(nullptr);
     // The display is switched on whatever it was before the capture.
     SystemParametersInfoA(SPI_SETSHOWIMEUI, 1, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
 }

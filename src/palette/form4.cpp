@@ -5,6 +5,7 @@
 #include "app/shared_state.h"
 #include "canvas/form2.h"
 #include "platform/files.h"
+#include "platform/interface_font.h"
 #include "platform/qt_input.h"
 #include "toolbar/form1.h"
 #include "platform/raster.h"
@@ -37,13 +38,6 @@ int px(int twips)
 QRect pxRect(int left, int top, int width, int height)
 {
     return QRect(px(left), px(top), px(width), px(height));
-}
-
-QFont interfaceFont(double points)
-{
-    QFont font(QStringLiteral("Noto Sans CJK JP"));
-    font.setPointSizeF(points);
-    return font;
 }
 
 // Left edges (twips) of the "▼" over the colour buttons, by PenColorIndex 1..11.
@@ -325,7 +319,7 @@ void Form4::createControls()
     bar->setFocusPolicy(Qt::NoFocus);
     Label2[1] = addLabel(alpha, pxRect(130, 240, 400, 200), QStringLiteral("5 %"), Qt::white,
                          QColor(), 7.5, Qt::AlignLeft | Qt::AlignTop);
-    Label2[0] = addLabel(alpha, pxRect(500, 240, 600, 200), QString(), QColor(96, 160, 255),
+    Label2[0] = addLabel(alpha, pxRect(600, 240, 600, 200), QString(), QColor(96, 160, 255),
                          QColor(), 7.5, Qt::AlignHCenter | Qt::AlignTop);
     Label2[2] = addLabel(alpha, pxRect(1120, 240, 420, 200), QStringLiteral("100%"), Qt::white,
                          QColor(), 7.5, Qt::AlignLeft | Qt::AlignTop);

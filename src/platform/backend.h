@@ -70,8 +70,9 @@ class ShellService {
 public:
     virtual ~ShellService() = default;
     // `onMouse` receives the mouse message number: 513 for a left press on the icon,
-    // 517 for a right release.
-    virtual void addTrayIcon(int id, const QString &tip, const QImage &icon,
+    // 517 for a right release. False when no notification area is there now; the icon
+    // still appears when one comes later.
+    virtual bool addTrayIcon(int id, const QString &tip, const QImage &icon,
                              std::function<void(int mouseMessage)> onMouse) = 0;
     virtual void removeTrayIcon(int id) = 0;
     // Modal popup menu at `at`; "-" is a separator. Returns the chosen index or -1.
@@ -110,6 +111,10 @@ public:
     virtual void moveWindowWithMouse(WindowRecord &window) = 0;
     // Gives the window the keyboard focus.
     virtual void focusWindow(WindowRecord &window) = 0;
+    // While a top-level window holds the keyboard, keys meant for another program's
+    // windows reach it instead (the program's own windows still get theirs): the capture
+    // owns the keyboard even when the focus strays. Null lets it go.
+    virtual void holdKeyboard(WindowRecord *window) = 0;
 };
 
 class Backend : public ScreenService,

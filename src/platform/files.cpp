@@ -241,8 +241,10 @@ void syncFolder(const QByteArray &folderPath)
 
 bool replaceNative(const QByteArray &target, const QByteArray &bytes)
 {
-    if (target.endsWith('/'))
+    if (target.endsWith('/')) {
+        errno = EISDIR;
         return false;
+    }
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray prefix = slash < 0 ? QByteArray() : target.left(slash + 1);
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/")
@@ -267,7 +269,9 @@ bool replaceNative(const QByteArray &target, const QByteArray &bytes)
     // retried on EINTR because Linux releases the descriptor either way.
     written = ::close(file.release()) == 0 && written;
     if (!written || ::rename(temporary.constData(), target.constData()) != 0) {
+        const int reason = errno;
         ::unlink(temporary.constData());
+        errno = reason;
         return false;
     }
     syncFolder(folder);
@@ -754,11 +758,13 @@ QStringList listFileNames(const QString &folder)
 
 bool saveBmp(const QImage &picture, const QString &path)
 {
+    errno = EINVAL;
     if (picture.isNull())
         return false;
     const QImage image = picture.format() == QImage::Format_RGB32
                              ? picture
                              : picture.convertToFormat(QImage::Format_RGB32);
+    errno = ENOMEM;
     if (image.isNull())
         return false;
     const qint64 width = image.width();
@@ -766,6 +772,7 @@ bool saveBmp(const QImage &picture, const QString &path)
     const qint64 rowBytes = (width * 3 + 3) / 4 * 4;
     const qint64 pixelBytes = rowBytes * height;
     const qint64 headerBytes = kFileHeaderBytes + kInfoHeaderBytes;
+    errno = EFBIG;
     if (headerBytes + pixelBytes > qint64(std::numeric_limits<quint32>::max()))
         return false;
 
@@ -773,6 +780,7 @@ bool saveBmp(const QImage &picture, const QString &path)
     try {
         bytes = QByteArray(qsizetype(headerBytes + pixelBytes), '\0');
     } catch (const std::bad_alloc &) {
+        errno = ENOMEM;
         return false;
     }
     auto *out = reinterpret_cast<uchar *>(bytes.data());
@@ -817,7 +825,11 @@ std::optional<QImage> loadPicture(const QString &path)
 bool replaceFile(const QString &path, const QByteArray &bytes)
 {
     const auto native = nativePath(path);
-    return native && replaceNative(*native, bytes);
+    if (!native) {
+        errno = EINVAL;
+        return false;
+    }
+    return replaceNative(*native, bytes);
 }
 
 std::optional<QByteArray> readFile(const QString &path)

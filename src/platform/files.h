@@ -44,7 +44,7 @@ bool copyFolderContent(const QString &from, const QString &to);
 QStringList listFileNames(const QString &folder);
 
 // Writes a 24-bit uncompressed BMP through replaceFile, so a failed write never
-// leaves half a file. False on any failure.
+// leaves half a file. False on any failure, with errno saying why.
 bool saveBmp(const QImage &picture, const QString &path);
 
 // Reads a BMP (any depth the format allows: 1, 4, 8, 16, 24, 32 bits, uncompressed or
@@ -66,7 +66,8 @@ std::optional<QImage> loadPicture(const QString &path);
 // On failure the old file is left as it was and the temporary is removed.
 // The target need not exist. The new file gets the permissions of any new file
 // (0666 less the umask) and nothing of the old one is kept; a link at `path` is
-// replaced by the file itself. False when a folder is in the way.
+// replaced by the file itself. False when a folder is in the way, or on any failure,
+// with errno saying why.
 bool replaceFile(const QString &path, const QByteArray &bytes);
 
 // The whole content of a regular file (or of one a link points to), or nothing when

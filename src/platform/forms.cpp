@@ -431,3 +431,4 @@ QImage Clipboard::GetData(int format)
     return image->format() == QImage::Format_RGB32 ? *image
                                                    : image->convertToFormat(QImage::Format_RGB32);
 }
+

@@ -425,8 +425,7 @@ BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA *data)
                 SendMessageA(hwnd, callback, WPARAM(uid), LPARAM(mouseMessage));
             };
         }
-        backend().addTrayIcon(id, tip, icon, std::move(onMouse));
-        return 1;
+        return backend().addTrayIcon(id, tip, icon, std::move(onMouse)) ? 1 : 0;
     }
     case NIM_DELETE:
         backend().removeTrayIcon(id);

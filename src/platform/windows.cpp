@@ -202,6 +202,14 @@ void destroyWindow(HWND hwnd)
     delete hwnd;
 }
 
+void holdKeyboard(HWND hwnd)
+{
+    if (hwnd && (!isWindow(hwnd) || hwnd->parent))
+        return;
+    if (platform::hasBackend())
+        platform::backend().holdKeyboard(hwnd);
+}
+
 bool isWindow(HWND hwnd)
 {
     return hwnd && registry().live.count(hwnd) != 0;

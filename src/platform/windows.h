@@ -116,6 +116,11 @@ void deliverMouseButton(QPoint screenPoint, int button, bool down);
 void deliverWheel(QPoint screenPoint, int wheelDelta);
 void deliverKey(HWND focus, int vk, bool down);
 
+// The capture's hold on the keyboard: while `hwnd` (a top-level window) holds it, no key
+// reaches another program, even when the focus strays. Null releases it; destroying the
+// window does too.
+void holdKeyboard(HWND hwnd);
+
 // Modifier and button bits for a mouse message's wParam from the physical state.
 WPARAM mouseKeyState();
 

@@ -7,14 +7,13 @@
 #include "palette/form4.h"
 #include "platform/backend.h"
 #include "platform/files.h"
+#include "platform/interface_font.h"
 #include "platform/raster.h"
 #include "platform/windows.h"
 #include "settings/form5.h"
 #include "toolbar/toolbar_controls.h"
 #include "toolbar/toolbar_pictures.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPalette>
@@ -22,6 +21,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -39,19 +39,6 @@ constexpr DWORD TrayRecordSize = 88;
 constexpr int32_t ParkedTopPx = -600;
 
 const QString Caption = QStringLiteral("  Inkveil");
-
-// The interface font: a Japanese sans at 8.25 pt, or the desktop's sans where it is
-// missing.
-QFont interfaceFont()
-{
-    QFont font(QStringLiteral("Noto Sans CJK JP"));
-    font.setPointSizeF(8.25);
-    if (!QFontInfo(font).family().startsWith(QLatin1String("Noto Sans CJK"), Qt::CaseInsensitive)) {
-        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        font.setPointSizeF(8.25);
-    }
-    return font;
-}
 
 // Twips to pixels of a control position inside the client area.
 int pixelsFromTwips(int twips)
@@ -115,7 +102,7 @@ Qt::WindowFlags Form1::windowFlags() const
 void Form1::createControls()
 {
     QWidget *face = widget();
-    const QFont font = interfaceFont();
+    const QFont font = interfaceFont(8.25);
     face->setFont(font);
     face->setWindowTitle(Caption);
     face->setWindowIcon(QIcon(QPixmap::fromImage(Icon)));
@@ -204,10 +191,14 @@ void Form1::Form_Load()
     createPictureFolderIfMissing(QStringLiteral("CutSave"));
 
     focusText1();
-    AddTrayIcon();
+    const bool trayShown = AddTrayIcon();
     ExitRequested = 0;
 
-    if (shared.ShowMainAtStartup == 1)
+    // Without a notification area the tray icon cannot be reached: the toolbar is the
+    // only way in, so it is shown as if the user had asked for it at start-up.
+    if (!trayShown)
+        std::fputs("inkveil: no system tray was found; the toolbar is shown instead\n", stderr);
+    if (shared.ShowMainAtStartup == 1 || !trayShown)
         mnu_表示_Click();
 }
 
@@ -283,7 +274,7 @@ void Form1::mnu_終了_Click()
 
 // ---- Tray icon ------------------------------------------------------------------------
 
-void Form1::AddTrayIcon()
+bool Form1::AddTrayIcon()
 {
     TrayIconData = NOTIFYICONDATAA{};
     TrayIconData.cbSize = TrayRecordSize;
@@ -293,8 +284,9 @@ void Form1::AddTrayIcon()
     TrayIconData.uCallbackMessage = TrayCallbackMessage;
     TrayIconData.hIcon = &Icon;
     std::strncpy(TrayIconData.szTip, "Inkveil", sizeof TrayIconData.szTip - 1);
-    Shell_NotifyIconA(NIM_ADD, &TrayIconData);
+    const bool added = Shell_NotifyIconA(NIM_ADD, &TrayIconData) != 0;
     Hide();
+    return added;
 }
 
 void Form1::RemoveTrayIcon()

@@ -70,7 +70,8 @@ public:
     void mnu_表示_Click();  // the show routine
     void mnu_消す_Click();  // the hide routine: the tray icon and the hotkeys stay
     void mnu_終了_Click();  // the exit command
-    void AddTrayIcon();
+    // False when no notification area is there to show it now.
+    bool AddTrayIcon();
     void RemoveTrayIcon();
     // Applies MainFormOpacity as the window's constant opacity; a value outside 0..255
     // changes nothing. Called by the show routine and by the settings dialog.

@@ -9,18 +9,26 @@
 #include "canvas/form2.h"
 #include "platform/files.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
 namespace toolbar {
 
 // Writes `picture` as a BMP file into the named picture folder. A failed write (a plain
 // file where the folder should be, a read-only folder, a full disk) is reported in a
-// message box and the program goes on, the capture still open.
+// message box that names the file and the reason, and the program goes on, the capture
+// still open.
 bool savePictureFile(const QImage &picture, const QString &folderName, const QString &fileName)
 {
     const QString path = Form1::pictureFolderPath(folderName) + QLatin1Char('/') + fileName;
     if (files::saveBmp(picture, path))
         return true;
-    MsgBox(QStringLiteral("The picture could not be saved as \\") + folderName + QLatin1Char('\\')
-               + fileName + QStringLiteral("."),
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    MsgBox(QStringLiteral("The picture could not be saved as ") + QDir::cleanPath(QFileInfo(path).absoluteFilePath())
+               + QStringLiteral(": ") + reason + QStringLiteral("."),
            vbOKOnly, QStringLiteral("Inkveil"));
     return false;
 }

@@ -41,6 +41,13 @@ protected:
 public:
     using SimTest::sim;
 
+    // A fresh program for the next row of a table.
+    void restart()
+    {
+        TearDown();
+        SetUp();
+    }
+
     QString settingsPath() const { return programFolder() + QStringLiteral("/Veilpen.ini"); }
 
     void writeSettings(const QByteArray &content) const

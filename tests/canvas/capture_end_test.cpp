@@ -63,6 +63,7 @@ TEST_F(EndTest, EachExitRestoresTheDesktop)
         EXPECT_TRUE(toolbar().Timer1.Enabled());
         EXPECT_EQ(shared.PrevWndProc, 0);
         EXPECT_EQ(sim().inputMethodDisplay, (std::vector<bool>{false, true}));
+        EXPECT_EQ(sim().keyboardHolder, nullptr);
         EXPECT_EQ(toolbar().Visible(), c.toolbarShown);
         if (c.toolbarShown) {
             EXPECT_TRUE(toolbar().hWnd()->topmost);

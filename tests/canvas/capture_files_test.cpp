@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <unistd.h>
+
 namespace capture {
 namespace {
 
@@ -50,18 +52,45 @@ TEST_F(PictureFileTest, SavesWriteTheirPictureUnderTheTimestamp)
     }
 }
 
-// A folder that cannot be made (a plain file of its name is in the way) is reported,
-// and the capture goes on.
+// A save that fails is reported with the file's full path and the reason, and the
+// capture goes on.
 TEST_F(PictureFileTest, FailedSaveIsReportedAndTheCaptureGoesOn)
 {
-    ASSERT_TRUE(files::createEmptyFile(programFolder() + QStringLiteral("/PicSave")));
-    startProgram({{LineHotkeyHome, 1}});
-    openCapture();
-    toolbar().ビットマップ自動保存();
-    ASSERT_EQ(sim().messageBoxes.size(), 1u);
-    EXPECT_EQ(sim().messageBoxes[0].title, QStringLiteral("Inkveil"));
-    EXPECT_EQ(shared.DrawEnabled, -1);
-    EXPECT_TRUE(capturing());
+    struct Case {
+        const char *name;
+        bool plainFile;  // a plain file named PicSave, else a read-only folder
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"plain file in the way", true, "Not a directory"},
+        {"read-only folder", false, "Permission denied"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = programFolder() + QStringLiteral("/PicSave");
+        if (c.plainFile) {
+            ASSERT_TRUE(files::createEmptyFile(folder));
+        } else {
+            if (geteuid() == 0)
+                continue;  // permissions do not stop the superuser
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        }
+        sim().setLocalDateTime(QDateTime(QDate(2006, 1, 3), QTime(9, 5, 7)));
+        startProgram({{LineHotkeyHome, 1}});
+        openCapture();
+        toolbar().ビットマップ自動保存();
+        ASSERT_EQ(sim().messageBoxes.size(), 1u);
+        EXPECT_EQ(sim().messageBoxes[0].title, QStringLiteral("Inkveil"));
+        EXPECT_EQ(sim().messageBoxes[0].text,
+                  QStringLiteral("The picture could not be saved as ") + folder
+                      + QStringLiteral("/2006_0103_0905_07.bmp: ") + QLatin1String(c.reason)
+                      + QStringLiteral("."));
+        EXPECT_EQ(shared.DrawEnabled, -1);
+        EXPECT_TRUE(capturing());
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        restart();
+    }
 }
 
 }  // namespace

@@ -226,6 +226,8 @@ TEST_F(HotkeyTest, LoadPreparesTheCapture)
     EXPECT_EQ(GetWindowLongA(canvas().hWnd(), GWL_WNDPROC),
               reinterpret_cast<LONG_PTR>(&MouseWheel::WheelWndProc));
     EXPECT_EQ(sim().inputMethodDisplay, std::vector<bool>{false});
+    // The capture holds the keyboard, so that no key reaches the program behind it.
+    EXPECT_EQ(sim().keyboardHolder, canvas().hWnd());
 }
 
 // The mode a capture starts in, and the pointer and pen that mode gets.
@@ -323,7 +325,8 @@ TEST_F(HotkeyTest, ScreenshotThatCannotBeWrittenIsReported)
     EXPECT_FALSE(capturing());
     EXPECT_TRUE(toolbar().Visible());
     ASSERT_EQ(sim().messageBoxes.size(), 1u);
-    EXPECT_TRUE(sim().messageBoxes[0].text.contains(QStringLiteral("\\PicSave\\")));
+    EXPECT_TRUE(sim().messageBoxes[0].text.contains(programFolder() + QStringLiteral("/PicSave/")));
+    EXPECT_TRUE(sim().messageBoxes[0].text.endsWith(QStringLiteral(": Not a directory.")));
     EXPECT_EQ(sim().messageBoxes[0].title, QStringLiteral("Inkveil"));
     EXPECT_EQ(shared.DrawEnabled, -1);
     EXPECT_TRUE(files::exists(programFolder() + QStringLiteral("/PicSave")));

@@ -191,6 +191,23 @@ TEST_F(ToolbarTest, TrayIconRecord)
     EXPECT_EQ(sim().trayAddCount, 1);
 }
 
+// Without a notification area the toolbar is the only way in: it is shown at start as if
+// the start-up option were on, and the option itself is left as it was.
+TEST_F(ToolbarTest, WithoutATrayTheToolbarIsShownAtStart)
+{
+    for (bool trayAvailable : {true, false}) {
+        SCOPED_TRACE(trayAvailable ? "tray" : "no tray");
+        sim().trayAvailable = trayAvailable;
+        writeToolbarSettings(0, 0, 0);
+        startProgram();
+        EXPECT_EQ(toolbarOnScreen(), !trayAvailable);
+        EXPECT_EQ(shared.MainFormHidden == 0, !trayAvailable);
+        EXPECT_EQ(shared.ShowMainAtStartup, 0);
+        EXPECT_EQ(sim().trayAddCount, 1);
+        restart();
+    }
+}
+
 // ---- Close requests ------------------------------------------------------------------
 
 struct CloseCase {

@@ -356,11 +356,12 @@ void SimBackend::exitProcess(int code)
 
 // ---- Shell -----------------------------------------------------------------------------
 
-void SimBackend::addTrayIcon(int id, const QString &tip, const QImage &icon,
+bool SimBackend::addTrayIcon(int id, const QString &tip, const QImage &icon,
                              std::function<void(int)> onMouse)
 {
     trayIcons[id] = TrayIcon{id, tip, std::move(onMouse), icon};
     ++trayAddCount;
+    return trayAvailable;
 }
 
 void SimBackend::removeTrayIcon(int id)
@@ -452,6 +453,8 @@ void SimBackend::forgetWindow(WindowRecord &window)
 {
     if (m_focus == &window)
         m_focus = nullptr;
+    if (keyboardHolder == &window)
+        keyboardHolder = nullptr;
 }
 
 void SimBackend::focusWindow(WindowRecord &window)

@@ -95,6 +95,10 @@ public:
     bool busyCursor = false;
     std::optional<int> exitCode;
     std::vector<QString> focusedWindows;
+    // Whether a notification area is there for addTrayIcon.
+    bool trayAvailable = true;
+    // The window that holds the keyboard (holdKeyboard), if any.
+    WindowRecord *keyboardHolder = nullptr;
 
     // Clicks the tray icon `id` as the shell reports it (513 left press, 517 right release):
     // the report joins the message queue, which is then run. No icon, no report.
@@ -123,7 +127,7 @@ public:
     // after it. Unlike the real one it returns, so the caller's remaining code still runs.
     void exitProcess(int code) override;
     bool hasExited() const override { return exitCode.has_value(); }
-    void addTrayIcon(int id, const QString &tip, const QImage &icon,
+    bool addTrayIcon(int id, const QString &tip, const QImage &icon,
                      std::function<void(int)> onMouse) override;
     void removeTrayIcon(int id) override;
     // Records the items and answers with the next queued choice (-1 when none).
@@ -149,6 +153,7 @@ public:
     // (with a warning) when no scripted change is left to release it.
     void moveWindowWithMouse(WindowRecord &window) override;
     void focusWindow(WindowRecord &window) override;
+    void holdKeyboard(WindowRecord *window) override { keyboardHolder = window; }
 
 private:
     void runDueChanges();

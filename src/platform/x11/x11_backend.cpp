@@ -1,5 +1,6 @@
 #include "platform/x11/x11_backend.h"
 
+#include "platform/interface_font.h"
 #include "platform/windows.h"
 #include "platform/x11/x11_confinement.h"
 #include "platform/x11/x11_desktop_grabber.h"
@@ -144,6 +145,10 @@ constexpr int MoveLoopStepMs = 10;
 // Window managers give the focus asynchronously, after the window is mapped; it is
 // checked again after these delays.
 constexpr int FocusRetryDelaysMs[] = {0, 50, 150};
+// Another client (the window manager in the middle of a move) may hold the keyboard for a
+// moment; the grab is tried again for this long.
+constexpr int KeyboardGrabAttempts = 20;
+constexpr int KeyboardGrabRetryMs = 10;
 
 // Real input reaches a handler through Qt's connection while the raw events that say the
 // same thing arrive on the input connection. A handler asks the key state at once (the
@@ -226,6 +231,10 @@ X11Backend::X11Backend()
       m_windowEvents(std::make_unique<WindowEvents>(*this))
 {
     m_clock.start();
+    // The menus and message boxes keep the pixel size their text has at 96 dpi, like the
+    // program's own windows, whatever font resolution the desktop asks for.
+    if (const QFont font = QApplication::font(); font.pointSizeF() > 0)
+        QApplication::setFont(withPixelSize(font, font.pointSizeF()));
     if (m_input->isOpen()) {
         m_screen = m_input->screenSize();
         // Raw events are drained as they come, so that they never pile up on the server
@@ -319,6 +328,7 @@ void X11Backend::releaseEverything()
         }
     }
     m_confinement->confine(std::nullopt);
+    holdKeyboard(nullptr);
     for (auto &[id, tray] : m_trayIcons) {
         tray.icon->hide();
         tray.icon->deleteLater();
@@ -373,6 +383,12 @@ void X11Backend::sendKey(int vk, bool keyUp, bool extended)
     // keybd_event plays the system's part for Print Screen (the screen goes to the
     // clipboard); the key itself is never sent, so that no desktop screenshot tool starts.
     if (vk == VK_SNAPSHOT)
+        return;
+    // The left Alt tapped at the start of a capture lets the canvas take the foreground
+    // on other systems. Here the canvas takes the focus itself, and a synthetic Alt would
+    // reach whichever program still has the focus (many show their menu bar on a lone
+    // Alt tap): it is never sent.
+    if (vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU)
         return;
     m_input->sendKey(vk, keyUp);
 }
@@ -463,11 +479,11 @@ void X11Backend::exitProcess(int code)
 
 // ---- ShellService ----------------------------------------------------------------------
 
-void X11Backend::addTrayIcon(int id, const QString &tip, const QImage &icon,
+bool X11Backend::addTrayIcon(int id, const QString &tip, const QImage &icon,
                              std::function<void(int mouseMessage)> onMouse)
 {
     if (m_exited)
-        return;
+        return false;
     TrayIcon &tray = m_trayIcons[id];
     tray.onMouse = std::move(onMouse);
     if (!tray.icon) {
@@ -508,7 +524,9 @@ void X11Backend::addTrayIcon(int id, const QString &tip, const QImage &icon,
     }
     tray.icon->setIcon(trayIconPicture(icon));
     tray.icon->setToolTip(tip);
+    // Shown even without a tray: the toolkit embeds it when a tray host appears.
     tray.icon->show();
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void X11Backend::removeTrayIcon(int id)
@@ -742,6 +760,8 @@ void X11Backend::forgetWindow(WindowRecord &window)
     }
     m_appliedStacking.erase(std::remove(m_appliedStacking.begin(), m_appliedStacking.end(), &window),
                             m_appliedStacking.end());
+    if (m_keyboardHolder == &window)
+        holdKeyboard(nullptr);
 }
 
 bool X11Backend::learnFrame(WindowRecord &window, WindowState &state)
@@ -815,6 +835,16 @@ void X11Backend::focusWindow(WindowRecord &window)
         return;
     if (window.parent) {
         widget->setFocus(Qt::OtherFocusReason);
+        // A control of the window that holds the keyboard (the canvas's drawing surface
+        // when the palette closes): its window gets the X focus back too, or the focus
+        // stays wherever the window manager put it.
+        WindowRecord *top = &window;
+        while (top->parent)
+            top = top->parent;
+        if (top == m_keyboardHolder && top->widget && isShown(*top)) {
+            top->widget->activateWindow();
+            giveFocus(top, int(std::size(FocusRetryDelaysMs)));
+        }
         return;
     }
     if (!isShown(window))
@@ -829,6 +859,50 @@ void X11Backend::focusWindow(WindowRecord &window)
         for (auto above = self + 1; above != order.end(); ++above)
             (*above)->widget->raise();
     giveFocus(&window, int(std::size(FocusRetryDelaysMs)));
+}
+
+void X11Backend::holdKeyboard(WindowRecord *window)
+{
+    if (window == m_keyboardHolder && (m_keyboardGrabbed || !window))
+        return;
+    releaseKeyboard();
+    m_keyboardHolder = window;
+    if (window && !m_exited && !grabKeyboard(*window))
+        qWarning("%s: the keyboard could not be held (another program holds it)", __func__);
+}
+
+// An active grab with owner events: keys for the program's own windows (the palette, a
+// message box) are reported as usual, every other key to the holder. The window must be
+// viewable; a window just shown is, once the server has seen the map request.
+bool X11Backend::grabKeyboard(WindowRecord &window)
+{
+    Display *display = x11::toolkitDisplay();
+    if (!display || !window.widget)
+        return false;
+    const Window native = Window(window.widget->winId());
+    for (int attempt = 0; attempt < KeyboardGrabAttempts; ++attempt) {
+        XSync(display, False);
+        if (XGrabKeyboard(display, native, True, GrabModeAsync, GrabModeAsync, CurrentTime)
+            == GrabSuccess) {
+            XSync(display, False);
+            m_keyboardGrabbed = true;
+            return true;
+        }
+        QThread::msleep(KeyboardGrabRetryMs);
+    }
+    return false;
+}
+
+void X11Backend::releaseKeyboard()
+{
+    if (m_keyboardGrabbed) {
+        if (Display *display = x11::toolkitDisplay()) {
+            XUngrabKeyboard(display, CurrentTime);
+            XFlush(display);
+        }
+    }
+    m_keyboardGrabbed = false;
+    m_keyboardHolder = nullptr;
 }
 
 // The full-screen canvas must get the keyboard even where the window manager does not

@@ -69,7 +69,7 @@ public:
     int exitCode() const { return m_exitCode; }
 
     // ---- ShellService ----
-    void addTrayIcon(int id, const QString &tip, const QImage &icon,
+    bool addTrayIcon(int id, const QString &tip, const QImage &icon,
                      std::function<void(int mouseMessage)> onMouse) override;
     void removeTrayIcon(int id) override;
     int popupMenu(const QStringList &items, QPoint at) override;
@@ -90,6 +90,7 @@ public:
     void forgetWindow(WindowRecord &window) override;
     void moveWindowWithMouse(WindowRecord &window) override;
     void focusWindow(WindowRecord &window) override;
+    void holdKeyboard(WindowRecord *window) override;
 
 private:
     class WindowEvents;
@@ -113,6 +114,8 @@ private:
     void restack(WindowRecord &changed);
     bool isShown(const WindowRecord &window) const;
     void giveFocus(WindowRecord *window, int attemptsLeft);
+    bool grabKeyboard(WindowRecord &window);
+    void releaseKeyboard();
     void windowMovedByUser(QWidget *widget);
     bool learnFrame(WindowRecord &window, WindowState &state);
     void windowClosedByUser(QWidget *widget);
@@ -143,12 +146,15 @@ private:
     std::unordered_map<QWidget *, WindowRecord *> m_windowOfWidget;
     std::vector<WindowRecord *> m_appliedStacking;  // shown windows, bottom first
     QMargins m_typicalFrame;  // the last frame seen, the guess for a new framed window
+    WindowRecord *m_keyboardHolder = nullptr;
+    bool m_keyboardGrabbed = false;
 
     QSocketNotifier *m_signalNotifier = nullptr;
     std::function<void()> m_terminationHandler;
 
     int m_lockDescriptor = -1;
     QString m_lockedPath;
+    QByteArray m_lockFile;
     bool m_inputMethodDisplay = true;
     bool m_busyCursor = false;
 };
