@@ -60,6 +60,11 @@ wait_for() {
 
 # ---- The world -----------------------------------------------------------------------
 
+# The display numbers world_start picks from: a random start in BASE .. BASE + SPAN - 1
+# (and up from there to the first free one), so that runs side by side rarely meet.
+: "${INKVEIL_DISPLAY_BASE:=90}"
+: "${INKVEIL_DISPLAY_SPAN:=400}"
+
 # A display number with neither a lock file nor a socket, from $1 up.
 free_display() {
     local n=${1:-90}
@@ -83,7 +88,7 @@ world_start() {
     unset DISPLAY
     local attempt n
     for attempt in 1 2 3 4 5; do
-        n=$(free_display $((90 + RANDOM % 400)))
+        n=$(free_display $((INKVEIL_DISPLAY_BASE + RANDOM % INKVEIL_DISPLAY_SPAN)))
         Xvfb ":$n" -screen 0 "${size}x24" +extension MIT-SHM -nolisten tcp -noreset \
             >"$WORLD_STATE/xvfb.log" 2>&1 &
         local server=$!
@@ -311,10 +316,105 @@ screenshot() {  # file
     import -window root "$1"
 }
 
-# "r,g,b" of one pixel of a picture file, 0-255 each.
-pixel_of() {  # file x y
-    convert "$1" -format \
-        "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]\n" info:
+# A screenshot of a screen that has stopped changing: taken again until two in a row are
+# the same (up to `seconds`, after which the last one stands).
+screenshot_settled() {  # file [seconds]
+    local deadline=$(($(date +%s%N) + ${2:-10} * 1000000000)) previous=$1.previous.png
+    screenshot "$1"
+    while :; do
+        sleep 0.2
+        mv "$1" "$previous"
+        screenshot "$1"
+        [ "$(differing_pixels "$previous" "$1")" = 0 ] && break
+        [ "$(date +%s%N)" -lt "$deadline" ] || break
+    done
+    rm -f "$previous"
+}
+
+# "r,g,b" of pixels of a picture file, 0-255 each, one line per pixel, in one pass.
+pixels_of() {  # file x1 y1 [x2 y2 ...]
+    local file=$1 format='' x y
+    shift
+    while [ $# -ge 2 ]; do
+        x=$1 y=$2
+        shift 2
+        format+="%[fx:int(255*p{$x,$y}.r+0.5)],%[fx:int(255*p{$x,$y}.g+0.5)],%[fx:int(255*p{$x,$y}.b+0.5)]\n"
+    done
+    convert "$file" -format "$format" info:
+}
+pixel_of() { pixels_of "$1" "$2" "$3"; }  # file x y
+
+# The distinct colours ("r,g,b", one per line) in a rectangle WxH+X+Y of a picture.
+region_colours() {  # file geometry
+    convert "$1" -crop "$2" +repage -depth 8 -format %c histogram:info:- \
+        | sed -n -e 's/^ *[0-9]*: *( *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)[,)].*/\1,\2,\3/p'
+}
+
+# The colour that covers most of a rectangle WxH+X+Y: a surface's own colour, whatever
+# text a font draws on it.
+dominant_colour() {  # file geometry
+    convert "$1" -crop "$2" +repage -depth 8 -format %c histogram:info:- \
+        | sort -rn | sed -n -e '1s/^ *[0-9]*: *( *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)[,)].*/\1,\2,\3/p'
+}
+
+# Pixels that differ between two pictures, in all of them or in a rectangle WxH+X+Y.
+differing_pixels() {  # a b [geometry]
+    local crop=${3:+[$3]}
+    compare -metric AE "$1$crop" "$2$crop" null: 2>&1 | awk '{ print $1 }'
+}
+
+# The band `width` pixels wide just outside the rectangle x y w h, as four rectangles
+# WxH+X+Y: above, below, left and right.
+ring_around() {  # x y w h width
+    local x=$1 y=$2 w=$3 h=$4 d=$5
+    echo "$((w + 2 * d))x$d+$((x - d))+$((y - d))"
+    echo "$((w + 2 * d))x$d+$((x - d))+$((y + h))"
+    echo "${d}x$h+$((x - d))+$y"
+    echo "${d}x$h+$((x + w))+$y"
+}
+
+# expect_pixels file seconds "x y r,g,b what" ...: takes screenshots into `file` until
+# every listed pixel has its colour, and fails with the first one that still differs when
+# the time is up. A screen being painted meets the rows only once it is done.
+expect_pixels() {
+    local file=$1 seconds=$2
+    shift 2
+    local deadline=$(($(date +%s%N) + seconds * 1000000000)) coordinates=() row x y rgb what
+    for row in "$@"; do
+        read -r x y rgb what <<<"$row"
+        coordinates+=("$x" "$y")
+    done
+    while :; do
+        local mismatch='' i=0 actuals=()
+        screenshot "$file"
+        mapfile -t actuals < <(pixels_of "$file" "${coordinates[@]}")
+        for row in "$@"; do
+            read -r x y rgb what <<<"$row"
+            if [ "${actuals[$i]:-}" != "$rgb" ]; then
+                mismatch="$what: pixel ($x, $y) of $(basename "$file") is ${actuals[$i]:-unreadable}, expected $rgb"
+                break
+            fi
+            i=$((i + 1))
+        done
+        [ -z "$mismatch" ] && return 0
+        [ "$(date +%s%N)" -lt "$deadline" ] || fail "$mismatch (waited ${seconds}s)"
+        sleep 0.2
+    done
+}
+
+# expect_screen_as reference file seconds what [geometry]: takes screenshots into `file`
+# until not one pixel (of the rectangle WxH+X+Y, if given) differs from `reference`.
+expect_screen_as() {
+    local reference=$1 file=$2 seconds=$3 what=$4 region=${5:-}
+    local deadline=$(($(date +%s%N) + seconds * 1000000000)) count
+    while :; do
+        screenshot "$file"
+        count=$(differing_pixels "$reference" "$file" "$region")
+        [ "$count" = 0 ] && return 0
+        [ "$(date +%s%N)" -lt "$deadline" ] \
+            || fail "$what: $count pixels of $(basename "$file") differ from $(basename "$reference") (waited ${seconds}s)"
+        sleep 0.2
+    done
 }
 
 # ---- The settings file ---------------------------------------------------------------

@@ -8,6 +8,8 @@
 # that covers a pixel, the fill is blue (0,0,255). Each tool gets a capture of its own,
 # chosen through the settings file's SelectedMode (line 14); the screenshot that ends
 # one capture becomes the desktop of the next, so the last canvas carries every figure.
+# Every check waits until the screen shows what it expects (or time runs out), so that a
+# slow paint is not a fault.
 
 SCREEN_WIDTH=1920
 SCREEN_HEIGHT=1080
@@ -44,20 +46,8 @@ blended() {  # "r,g,b" n
     }'
 }
 
-expect_pixel() {  # file x y "r,g,b" what
-    local actual
-    actual=$(pixel_of "$1" "$2" "$3")
-    [ "$actual" = "$4" ] || fail "$5: pixel ($2, $3) of $(basename "$1") is $actual, expected $4"
-}
-
-# The number of pixels that differ between two pictures.
-differing_pixels() {  # a b
-    compare -metric AE "$1" "$2" null: 2>&1 | awk '{ print $1 }'
-}
-
-differing_pixels_above_tray() {  # a b
-    compare -metric AE "$1"'[1920x1040+0+0]' "$2"'[1920x1040+0+0]' null: 2>&1 | awk '{ print $1 }'
-}
+# How long a check waits for the screen to show what it expects.
+PAINT_TIMEOUT=10
 
 # A new program with the given tool and pen colour, a capture started with Home with the
 # pointer at (x, y), and the canvas checked to show the desktop exactly.
@@ -66,30 +56,27 @@ start_capture() {  # mode colour x y
     write_settings 13=1 14="$1" 5="$2" 7=0
     start_inkveil
     PID=$INKVEIL_PID
-    expect "[ \"\$(tray_icon_count)\" -eq 1 ]" 10 "the tray icon should appear"
+    expect "[ \"\$(tray_icon_count)\" -eq 1 ]" 20 "the tray icon should appear"
     move_to "$3" "$4"
-    screenshot "$ARTIFACTS/desktop-$1.png"
+    screenshot_settled "$ARTIFACTS/desktop-$1.png"
     press_keys Home
-    expect "canvas_up $PID" 10 "Home should start a capture (mode $1)"
-    sleep 0.3
-    screenshot "$ARTIFACTS/opened-$1.png"
-    expect_equal "$(differing_pixels "$ARTIFACTS/desktop-$1.png" "$ARTIFACTS/opened-$1.png")" 0 \
-        "pixels of the opened canvas (mode $1) that differ from the desktop"
+    expect "canvas_up $PID" 20 "Home should start a capture (mode $1)"
+    expect_screen_as "$ARTIFACTS/desktop-$1.png" "$ARTIFACTS/opened-$1.png" "$PAINT_TIMEOUT" \
+        "the opened canvas (mode $1) should show the desktop"
 }
 
 # Escape ends the capture; the program ends; the last canvas becomes the desktop.
 end_capture() {  # screenshot-of-the-canvas
     press_keys Escape
-    expect "! canvas_up $PID" 5 "Escape should end the capture"
+    expect "! canvas_up $PID" 20 "Escape should end the capture"
     kill -TERM "$PID" 2>/dev/null
-    exit_status_of "$PID" 10 >/dev/null
+    exit_status_of "$PID" 20 >/dev/null
     # display sets the root window's background and exits (with status 1 when it cannot
     # find a window manager's own desktop window; the root is set all the same).
     display -window root "$1" 2>/dev/null
-    screenshot "$ARTIFACTS/next-desktop.png"
     # The tray at the bottom shows the icon of the program that just ended no more.
-    expect_equal "$(differing_pixels_above_tray "$1" "$ARTIFACTS/next-desktop.png")" 0 \
-        "pixels of the new desktop that differ from the last canvas"
+    expect_screen_as "$1" "$ARTIFACTS/next-desktop.png" "$PAINT_TIMEOUT" \
+        "the new desktop should be the last canvas" 1920x1040+0+0
 }
 
 # A drag through the given points with the left button: press at the first, moves in
@@ -126,25 +113,23 @@ note "marker: a horizontal stroke"
 start_capture 1 3 260 200
 drag_through 2 300 200 700 200
 shot=$ARTIFACTS/marker.png
-screenshot "$shot"
 # A medium dab is an 8 x 8 rounded blot from 2 pixels above and left of the cursor; in
 # the middle of a horizontal stroke the cursor's row and the next are blended 8 times,
 # two rows above and below 6 times, the tab rows twice.
-expect_pixel "$shot" 500 200 "$(blended "$DESKTOP" 8)" "the stroke's middle row"
-expect_pixel "$shot" 500 201 "$(blended "$DESKTOP" 8)" "the row below the cursor's"
-expect_pixel "$shot" 500 198 "$(blended "$DESKTOP" 6)" "two rows above the cursor"
-expect_pixel "$shot" 500 197 "$(blended "$DESKTOP" 2)" "the tab row above"
-expect_pixel "$shot" 500 204 "$(blended "$DESKTOP" 2)" "the tab row below"
-expect_pixel "$shot" 500 196 "$DESKTOP" "above the stroke"
-expect_pixel "$shot" 500 205 "$DESKTOP" "below the stroke"
-expect_pixel "$shot" 720 200 "$DESKTOP" "beyond the stroke's end"
+expect_pixels "$shot" "$PAINT_TIMEOUT" \
+    "500 200 $(blended "$DESKTOP" 8) the stroke's middle row" \
+    "500 201 $(blended "$DESKTOP" 8) the row below the cursor's" \
+    "500 198 $(blended "$DESKTOP" 6) two rows above the cursor" \
+    "500 197 $(blended "$DESKTOP" 2) the tab row above" \
+    "500 204 $(blended "$DESKTOP" 2) the tab row below" \
+    "500 196 $DESKTOP above the stroke" \
+    "500 205 $DESKTOP below the stroke" \
+    "720 200 $DESKTOP beyond the stroke's end"
 
 note "right click: back to the captured screen"
 click_at 900 600 3
-sleep 0.3
-screenshot "$ARTIFACTS/reset.png"
-expect_equal "$(differing_pixels "$ARTIFACTS/desktop-1.png" "$ARTIFACTS/reset.png")" 0 \
-    "pixels that differ from the captured screen after a right click"
+expect_screen_as "$ARTIFACTS/desktop-1.png" "$ARTIFACTS/reset.png" "$PAINT_TIMEOUT" \
+    "a right click should bring back the captured screen"
 
 note "marker again after the reset"
 # The press draws the movement that led to it: make that movement lie on the stroke's
@@ -152,8 +137,7 @@ note "marker again after the reset"
 move_to 280 200
 sleep 0.3
 drag_through 2 300 200 700 200
-screenshot "$shot"
-expect_pixel "$shot" 500 200 "$(blended "$DESKTOP" 8)" "the stroke after the reset"
+expect_pixels "$shot" "$PAINT_TIMEOUT" "500 200 $(blended "$DESKTOP" 8) the stroke after the reset"
 end_capture "$shot"
 
 # ---- The line ------------------------------------------------------------------------------
@@ -162,13 +146,13 @@ note "line: a drag with a detour, released away from where it went first"
 start_capture 11 3 300 300
 drag_through 10 300 300 500 500 700 400
 shot=$ARTIFACTS/line.png
-screenshot "$shot"
-expect_pixel "$shot" 500 350 "$RED" "the middle of the line"
-expect_pixel "$shot" 300 300 "$RED" "the press point"
-expect_pixel "$shot" 700 400 "$RED" "the release point"
-expect_pixel "$shot" 500 360 "$DESKTOP" "beside the line"
-expect_pixel "$shot" 400 400 "$DESKTOP" "where an earlier rubber band passed"
-expect_pixel "$shot" 500 200 "$(blended "$DESKTOP" 8)" "the marker stroke of the first capture"
+expect_pixels "$shot" "$PAINT_TIMEOUT" \
+    "500 350 $RED the middle of the line" \
+    "300 300 $RED the press point" \
+    "700 400 $RED the release point" \
+    "500 360 $DESKTOP beside the line" \
+    "400 400 $DESKTOP where an earlier rubber band passed" \
+    "500 200 $(blended "$DESKTOP" 8) the marker stroke of the first capture"
 end_capture "$shot"
 
 # ---- The rectangle -------------------------------------------------------------------------
@@ -177,14 +161,14 @@ note "rectangle: bands that grow past the release point and shrink back"
 start_capture 12 3 300 500
 drag_through 10 300 500 800 650 700 700
 shot=$ARTIFACTS/rectangle.png
-screenshot "$shot"
-expect_pixel "$shot" 500 500 "$RED" "the top edge"
-expect_pixel "$shot" 500 700 "$RED" "the bottom edge"
-expect_pixel "$shot" 300 600 "$RED" "the left edge"
-expect_pixel "$shot" 700 600 "$RED" "the right edge"
-expect_pixel "$shot" 500 600 "$DESKTOP" "inside the rectangle"
-expect_pixel "$shot" 800 600 "$DESKTOP" "where a wider band's right edge was"
-expect_pixel "$shot" 750 650 "$DESKTOP" "where a band's bottom edge was"
+expect_pixels "$shot" "$PAINT_TIMEOUT" \
+    "500 500 $RED the top edge" \
+    "500 700 $RED the bottom edge" \
+    "300 600 $RED the left edge" \
+    "700 600 $RED the right edge" \
+    "500 600 $DESKTOP inside the rectangle" \
+    "800 600 $DESKTOP where a wider band's right edge was" \
+    "750 650 $DESKTOP where a band's bottom edge was"
 end_capture "$shot"
 
 # ---- The ellipse ---------------------------------------------------------------------------
@@ -193,16 +177,16 @@ note "ellipse: centred on the press point, radius the distance to the release"
 start_capture 13 3 1300 300
 drag_through 10 1300 300 1350 320 1400 350
 shot=$ARTIFACTS/ellipse.png
-screenshot "$shot"
 # 100 x 50 pixels away: radius sqrt(1500² + 750²) twips = 111.8 pixels horizontally and,
 # with the aspect 0.5, 55.9 pixels vertically, drawn 5 pixels wide.
-expect_pixel "$shot" 1412 300 "$RED" "the ellipse's right end"
-expect_pixel "$shot" 1188 300 "$RED" "the ellipse's left end"
-expect_pixel "$shot" 1300 356 "$RED" "the ellipse's bottom"
-expect_pixel "$shot" 1300 244 "$RED" "the ellipse's top"
-expect_pixel "$shot" 1300 300 "$DESKTOP" "the centre"
-expect_pixel "$shot" 1400 300 "$DESKTOP" "inside the ring"
-expect_pixel "$shot" 1354 300 "$DESKTOP" "where the first, smaller band was"
+expect_pixels "$shot" "$PAINT_TIMEOUT" \
+    "1412 300 $RED the ellipse's right end" \
+    "1188 300 $RED the ellipse's left end" \
+    "1300 356 $RED the ellipse's bottom" \
+    "1300 244 $RED the ellipse's top" \
+    "1300 300 $DESKTOP the centre" \
+    "1400 300 $DESKTOP inside the ring" \
+    "1354 300 $DESKTOP where the first, smaller band was"
 end_capture "$shot"
 
 # ---- The fill ------------------------------------------------------------------------------
@@ -210,15 +194,14 @@ end_capture "$shot"
 note "fill: inside the rectangle, in blue"
 start_capture 21 5 500 600
 click_at 500 600 1
-sleep 0.3
 shot=$ARTIFACTS/fill.png
-screenshot "$shot"
-expect_pixel "$shot" 500 600 "$BLUE" "the click point"
-expect_pixel "$shot" 320 520 "$BLUE" "a corner of the rectangle's inside"
-expect_pixel "$shot" 680 680 "$BLUE" "the opposite corner of the inside"
-expect_pixel "$shot" 300 600 "$RED" "the rectangle's edge stays"
-expect_pixel "$shot" 200 600 "$DESKTOP" "outside the rectangle"
-expect_pixel "$shot" 1300 300 "$DESKTOP" "inside the ellipse"
+expect_pixels "$shot" "$PAINT_TIMEOUT" \
+    "500 600 $BLUE the click point" \
+    "320 520 $BLUE a corner of the rectangle's inside" \
+    "680 680 $BLUE the opposite corner of the inside" \
+    "300 600 $RED the rectangle's edge stays" \
+    "200 600 $DESKTOP outside the rectangle" \
+    "1300 300 $DESKTOP inside the ellipse"
 cp "$shot" "$ARTIFACTS/annotated-canvas.png"
 note "the annotated canvas: $ARTIFACTS/annotated-canvas.png"
 end_capture "$shot"
@@ -238,46 +221,37 @@ desktop=$ARTIFACTS/desktop-31.png
 enlarged="$BLUE"
 click_at 500 600 2   # ready to magnify
 click_at 500 600 2   # the enlarged view
-sleep 0.3
-screenshot "$ARTIFACTS/magnified.png"
-expect_pixel "$ARTIFACTS/magnified.png" 1000 600 "$enlarged" "the enlarged view"
-expect_pixel "$ARTIFACTS/magnified.png" 500 300 "$(pixel_of "$desktop" 270 480)" \
-    "the enlarged view, outside the rectangle"
+expect_pixels "$ARTIFACTS/magnified.png" "$PAINT_TIMEOUT" \
+    "1000 600 $enlarged the enlarged view" \
+    "500 300 $(pixel_of "$desktop" 270 480) the enlarged view, outside the rectangle"
 click_at 500 600 2   # back to ready; the eraser now restores the enlarged view
 click_at 500 600 1   # back to the eraser, the enlarged view kept
-# The capture ends when the right button goes down while the left one counts as pressed,
-# and a left press that nothing has read yet still counts. Nothing read the click that
-# left the magnifier; a press of the eraser reads the button (and changes nothing here:
-# the eraser's picture is the view), so the right click below does not end the capture.
-click_at 500 600 1
 click_at 500 600 2   # ready to magnify again: the enlarged view is the one to return to
 click_at 500 600 2   # enlarged again (four times)
 click_at 500 600 2   # back to ready
-click_at 500 600 3   # back to the eraser with the view from before this visit
-sleep 0.3
-shot=$ARTIFACTS/before-eraser.png
-screenshot "$shot"
-expect_pixel "$shot" 1000 600 "$enlarged" "the view from before the second visit"
+# Back to the eraser with the view from before this visit; the left click a few clicks
+# back does not join this right click into the end of the capture.
+click_at 500 600 3
+expect_pixels "$ARTIFACTS/before-eraser.png" "$PAINT_TIMEOUT" \
+    "1000 600 $enlarged the view from before the second visit"
+canvas_up "$PID" || fail "the right click that leaves the magnifier should not end the capture"
 
 move_to 880 600
 sleep 0.3
 drag_through 2 900 600 1100 600
-shot=$ARTIFACTS/eraser.png
-screenshot "$shot"
 # The patch is 18 x 16 pixels from 2 above and left of the cursor (rows 598 to 613): the
 # first capture shows there, the enlarged view around it.
-expect_pixel "$shot" 1000 600 "$(pixel_of "$desktop" 1000 600)" "under the eraser"
-expect_pixel "$shot" 1000 598 "$(pixel_of "$desktop" 1000 598)" "the patch's top row"
-expect_pixel "$shot" 1000 613 "$(pixel_of "$desktop" 1000 613)" "the patch's bottom row"
-expect_pixel "$shot" 1000 597 "$enlarged" "above the patch"
-expect_pixel "$shot" 1000 614 "$enlarged" "below the patch"
-expect_pixel "$shot" 898 600 "$(pixel_of "$desktop" 898 600)" "the first patch's left column"
-expect_pixel "$shot" 897 600 "$enlarged" "left of the first patch"
+expect_pixels "$ARTIFACTS/eraser.png" "$PAINT_TIMEOUT" \
+    "1000 600 $(pixel_of "$desktop" 1000 600) under the eraser" \
+    "1000 598 $(pixel_of "$desktop" 1000 598) the patch's top row" \
+    "1000 613 $(pixel_of "$desktop" 1000 613) the patch's bottom row" \
+    "1000 597 $enlarged above the patch" \
+    "1000 614 $enlarged below the patch" \
+    "898 600 $(pixel_of "$desktop" 898 600) the first patch's left column" \
+    "897 600 $enlarged left of the first patch"
 
 note "right click: back to the first capture"
 click_at 1000 800 3
-sleep 0.3
-screenshot "$ARTIFACTS/reset-31.png"
-expect_equal "$(differing_pixels "$desktop" "$ARTIFACTS/reset-31.png")" 0 \
-    "pixels that differ from the captured screen after a right click"
+expect_screen_as "$desktop" "$ARTIFACTS/reset-31.png" "$PAINT_TIMEOUT" \
+    "a right click should bring back the captured screen"
 end_capture "$ARTIFACTS/reset-31.png"

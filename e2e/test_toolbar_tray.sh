@@ -61,20 +61,32 @@ toolbar_gone "$first" || fail "no toolbar should be visible after the first star
 
 # ---- Left click: the toolbar appears centred, above other windows ------------------------
 
-# Another program's window where the toolbar will appear, and active.
-for line in $(seq 12); do
-    echo "A window of another program, lying where the toolbar will appear ($line)"
-done | xmessage -file - -geometry +760+440 -bg '#00ff00' >/dev/null 2>&1 &
+# Another program's window where the toolbar will appear, and active. Its size is fixed
+# and its text is drawn in its background colour, so that it is one flat colour whatever
+# fonts the machine has.
+GREEN='0,255,0'
+echo "A window of another program, lying where the toolbar will appear" \
+    | xmessage -file - -geometry 600x300+760+440 -fg '#00ff00' -bg '#00ff00' \
+        -xrm '*borderColor: #00ff00' >/dev/null 2>&1 &
 other=$!
 track_process "$other"
 # xmessage does not tell its process id; its class finds it.
-expect "[ -n \"\$(windows_of_class Xmessage)\" ]" 5 "xmessage should start"
+expect "[ -n \"\$(windows_of_class Xmessage)\" ]" 10 "xmessage should start"
 other_window=$(windows_of_class Xmessage | head -n 1)
 read -r other_x other_y other_width other_height <<<"$(window_geometry "$other_window")"
-[ "$other_x" -lt "$TOOLBAR_X" ] && [ "$((other_x + other_width))" -gt "$((TOOLBAR_X + 150))" ] \
-    && [ "$other_y" -lt "$TOOLBAR_Y" ] && [ "$((other_y + other_height))" -gt "$((TOOLBAR_Y + 38))" ] \
+[ "$other_x" -lt "$((TOOLBAR_X - 4))" ] && [ "$((other_x + other_width))" -gt "$((TOOLBAR_X + 154))" ] \
+    && [ "$other_y" -lt "$((TOOLBAR_Y - 4))" ] && [ "$((other_y + other_height))" -gt "$((TOOLBAR_Y + 42))" ] \
     || fail "the other window ($other_x $other_y $other_width $other_height) should cover the toolbar's place"
 xdotool windowactivate --sync "$other_window" 2>/dev/null
+
+# The band 4 pixels wide around the toolbar's place, before the toolbar is there: all of
+# it the other window's.
+ring=$(ring_around "$TOOLBAR_X" "$TOOLBAR_Y" 150 38 4)
+before=$ARTIFACTS/toolbar-before.png
+for band in $ring; do
+    expect "screenshot '$before' && [ \"\$(region_colours '$before' $band)\" = $GREEN ]" 10 \
+        "the other window should be drawn around the toolbar's place ($band)"
+done
 
 note "left click on the tray icon"
 click_tray_icon 1
@@ -82,15 +94,18 @@ expect_toolbar_at "$first" "$TOOLBAR_X" "$TOOLBAR_Y"
 toolbar=$(toolbar_of "$first")
 has_net_wm_state "$toolbar" _NET_WM_STATE_ABOVE || fail "the toolbar should ask to stay on top"
 xdotool windowactivate --sync "$other_window" 2>/dev/null
-sleep 0.3
+# The activation has been done when xdotool returns; the stacking it left is the one to check.
 is_above "$toolbar" "$other_window" || fail "the toolbar should stay above the active window of another program"
-screenshot "$ARTIFACTS/toolbar-shown.png"
-# The caption bar of the toolbar is on the screen, not the other window's green.
-[ "$(pixel_of "$ARTIFACTS/toolbar-shown.png" $((TOOLBAR_X + 75)) $((TOOLBAR_Y + 6)))" != "0,255,0" ] \
-    || fail "the other window covers the toolbar in the screenshot"
-[ "$(pixel_of "$ARTIFACTS/toolbar-shown.png" $((TOOLBAR_X - 4)) $((TOOLBAR_Y + 6)))" = "0,255,0" ] \
-    || fail "the other program's window should be visible around the toolbar"
-note "screenshot of the shown toolbar: $ARTIFACTS/toolbar-shown.png"
+shown=$ARTIFACTS/toolbar-shown.png
+# The toolbar is on the screen, not the other window's green...
+expect "screenshot '$shown' && [ \"\$(dominant_colour '$shown' 150x38+$TOOLBAR_X+$TOOLBAR_Y)\" != $GREEN ]" 10 \
+    "the toolbar should be drawn over the other window"
+# ... and the other window around it is as it was.
+for band in $ring; do
+    expect_equal "$(differing_pixels "$before" "$shown" "$band")" 0 \
+        "pixels around the toolbar ($band) that differ from the other window before the toolbar"
+done
+note "screenshot of the shown toolbar: $shown"
 kill "$other" 2>/dev/null
 
 # ---- The tray menu ----------------------------------------------------------------------
