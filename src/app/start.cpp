@@ -2,7 +2,6 @@
 
 #include "app/forms_access.h"
 #include "app/shared_state.h"
-#include "platform/backend.h"
 #include "platform/forms.h"
 #include "platform/raster.h"
 #include "toolbar/form1.h"
@@ -18,7 +17,7 @@ void Main()
         // setting or made a window.
         MsgBox(QStringLiteral("このプログラムは複数起動が出来ません。　終了します。"), vbOKOnly,
                QStringLiteral("Inkveil"));
-        platform::backend().exitProcess(0);
+        End();
         return;
     }
 
@@ -45,7 +44,7 @@ void requestExit()
     if (forms::Form1 != nullptr && forms::Form1->isLoaded())
         forms::Form1->mnu_終了_Click();
     else
-        platform::backend().exitProcess(0);
+        End();
 }
 
 }  // namespace Start

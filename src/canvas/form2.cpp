@@ -187,8 +187,7 @@ void Form2::Form_Load()
     // The keys of the capture are the drawing surface's: give it the keyboard, and hold
     // the keyboard for the whole capture so that no key reaches the program behind it.
     windows::holdKeyboard(hWnd());
-    if (windows::isWindow(Picture1->hWnd()))
-        platform::backend().focusWindow(*Picture1->hWnd());
+    SetFocus(Picture1->hWnd());
 
     GetCursorPos(&CursorPos);
     shared.StrokeX0 = shared.StrokeX1 = CursorPos.x;

@@ -522,8 +522,7 @@ void Form4::フォーム4を閉じる()
         forms::Form2->Picture1->Refresh();
         // The system hands the keyboard back to the window under a closed one; here the
         // canvas asks for it, so that its keys work again at once.
-        if (windows::isWindow(forms::Form2->Picture1->hWnd()))
-            platform::backend().focusWindow(*forms::Form2->Picture1->hWnd());
+        SetFocus(forms::Form2->Picture1->hWnd());
     }
 }
 

@@ -401,6 +401,11 @@ void DoEvents()
     backend().processEvents();
 }
 
+void End()
+{
+    platform::backend().exitProcess(0);
+}
+
 QDateTime Now()
 {
     return backend().localDateTime();

@@ -172,6 +172,8 @@ constexpr int vbOK = 1, vbYes = 6, vbNo = 7;
 int MsgBox(const QString &prompt, int buttons, const QString &title);
 
 void DoEvents();
+// The End statement: the process ends at once, no handler runs after it.
+void End();
 QDateTime Now();
 
 // ---- Clipboard (format 2 is a bitmap) ----------------------------------------------

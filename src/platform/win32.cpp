@@ -280,6 +280,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     return 1;
 }
 
+HWND SetFocus(HWND hwnd)
+{
+    if (windows::isWindow(hwnd))
+        backend().focusWindow(*hwnd);
+    return nullptr;
+}
+
 BOOL ShowWindow(HWND hwnd, int command)
 {
     if (!windows::isWindow(hwnd))

@@ -166,6 +166,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 // focus. Returns nonzero when the window was visible before.
 BOOL ShowWindow(HWND hwnd, int command);
 BOOL GetWindowRect(HWND hwnd, RECT *rect);
+// The keyboard focus to a window or control; returns the window that had it (here null).
+HWND SetFocus(HWND hwnd);
 LONG_PTR GetWindowLongA(HWND hwnd, int index);
 // Returns the old value; 0 and no change for an invalid window or index.
 LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value);

@@ -5,7 +5,6 @@
 #include "app/shared_state.h"
 #include "canvas/form2.h"
 #include "palette/form4.h"
-#include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/interface_font.h"
 #include "platform/raster.h"
@@ -232,7 +231,7 @@ void Form1::Form_Unload(int16_t &cancel)
         forms::Form1 = nullptr;
         forms::keepUntilExit(this);
     }
-    platform::backend().exitProcess(0);
+    End();
 }
 
 // ---- Show, hide, exit -----------------------------------------------------------------
@@ -340,7 +339,7 @@ void Form1::SaveMainFormPosition()
 void Form1::focusText1()
 {
     if (Text1Window != nullptr && windows::isWindow(Text1Window))
-        platform::backend().focusWindow(*Text1Window);
+        SetFocus(Text1Window);
 }
 
 // ---- Helpers --------------------------------------------------------------------------
