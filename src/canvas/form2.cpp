@@ -2,9 +2,9 @@
 
 #include "app/form3.h"
 #include "app/forms_access.h"
+#include "app/picture_folders.h"
 #include "app/shared_state.h"
 #include "palette/form4.h"
-#include "platform/files.h"
 #include "platform/raster.h"
 #include "platform/windows.h"
 #include "toolbar/form1.h"
@@ -177,9 +177,9 @@ void Form2::Form_Load()
 
     Picture1->DrawMode = 10;
 
-    Form1::createPictureFolderIfMissing(QStringLiteral("PicSave"));
+    pictures::createFolderIfMissing(pictures::Folder::PicSave);
     List1.Clear();
-    for (const QString &name : files::listFileNames(Form1::pictureFolderPath(QStringLiteral("PicSave"))))
+    for (const QString &name : pictures::fileNames(pictures::Folder::PicSave))
         List1.AddItem(name);
 
     ShowWindow(hWnd(), SW_RESTORE);

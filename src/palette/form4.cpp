@@ -2,9 +2,9 @@
 
 #include "app/form3.h"
 #include "app/forms_access.h"
+#include "app/picture_folders.h"
 #include "app/shared_state.h"
 #include "canvas/form2.h"
-#include "platform/files.h"
 #include "platform/interface_font.h"
 #include "platform/qt_input.h"
 #include "toolbar/form1.h"
@@ -434,9 +434,9 @@ void Form4::Form_Load()
     if (forms::Form2)
         forms::Form2->Timer1.setEnabled(false);
 
-    Form1::createPictureFolderIfMissing(QStringLiteral("PicSave"));
+    pictures::createFolderIfMissing(pictures::Folder::PicSave);
     List1.Clear();
-    for (const QString &name : files::listFileNames(Form1::pictureFolderPath(QStringLiteral("PicSave"))))
+    for (const QString &name : pictures::fileNames(pictures::Folder::PicSave))
         List1.AddItem(name);
 
     RECT rect;

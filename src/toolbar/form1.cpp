@@ -1,11 +1,11 @@
 #include "toolbar/form1.h"
 
 #include "app/forms_access.h"
+#include "app/picture_folders.h"
 #include "app/settings.h"
 #include "app/shared_state.h"
 #include "canvas/form2.h"
 #include "palette/form4.h"
-#include "platform/files.h"
 #include "platform/interface_font.h"
 #include "platform/raster.h"
 #include "platform/windows.h"
@@ -186,8 +186,8 @@ void Form1::Form_Load()
     placeAt(shared.MainFormLeftPx, ParkedTopPx);
     restoreOnTop();
 
-    createPictureFolderIfMissing(QStringLiteral("PicSave"));
-    createPictureFolderIfMissing(QStringLiteral("CutSave"));
+    pictures::createFolderIfMissing(pictures::Folder::PicSave);
+    pictures::createFolderIfMissing(pictures::Folder::CutSave);
 
     focusText1();
     const bool trayShown = AddTrayIcon();
@@ -343,18 +343,6 @@ void Form1::focusText1()
 }
 
 // ---- Helpers --------------------------------------------------------------------------
-
-QString Form1::pictureFolderPath(const QString &name)
-{
-    return App::Path() + QLatin1Char('/') + name;
-}
-
-void Form1::createPictureFolderIfMissing(const QString &name)
-{
-    const QString path = pictureFolderPath(name);
-    if (!files::exists(path))
-        files::createFolder(path);
-}
 
 void Form1::placeAt(int32_t leftPx, int32_t topPx)
 {

@@ -20,10 +20,6 @@ class QLineEdit;
 namespace toolbar {
 class TitleBar;
 class ToolbarButton;
-
-// Writes `picture` as a BMP file named `fileName` into the picture folder `folderName`
-// (PicSave or CutSave); a failed write is reported in a message box. True when written.
-bool savePictureFile(const QImage &picture, const QString &folderName, const QString &fileName);
 }  // namespace toolbar
 
 class Form1 : public Form {
@@ -80,12 +76,6 @@ public:
     void SaveMainFormPosition();
     // `Text1.SetFocus`.
     void focusText1();
-
-    // The folders beside the program for pictures ("PicSave", "CutSave"): the path, and
-    // the folder made when nothing of that name is there (a plain file in the way counts
-    // as there; nothing is reported).
-    static QString pictureFolderPath(const QString &name);
-    static void createPictureFolderIfMissing(const QString &name);
 
     // ---- Hotkeys and capture start (form1_capture.cpp) ----
     void Timer1_Timer();

@@ -8,9 +8,9 @@
 
 #include "app/form3.h"
 #include "app/forms_access.h"
+#include "app/picture_folders.h"
 #include "app/shared_state.h"
 #include "canvas/form2.h"
-#include "platform/files.h"
 #include "platform/raster.h"
 #include "settings/form5.h"
 
@@ -143,9 +143,9 @@ void Form1::マーカー_Click()
         DoEvents();
         if (Clipboard::GetFormat(Clipboard::vbCFBitmap)) {
             shared.DrawEnabled = 0;
-            createPictureFolderIfMissing(QStringLiteral("PicSave"));
-            toolbar::savePictureFile(Clipboard::GetData(Clipboard::vbCFBitmap),
-                                     QStringLiteral("PicSave"), TimestampFileName());
+            pictures::createFolderIfMissing(pictures::Folder::PicSave);
+            pictures::savePicture(Clipboard::GetData(Clipboard::vbCFBitmap),
+                                  pictures::Folder::PicSave, TimestampFileName());
             shared.DrawEnabled = -1;
         }
         setVisible(true);

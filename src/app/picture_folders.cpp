@@ -1,0 +1,60 @@
+#include "app/picture_folders.h"
+
+#include "platform/files.h"
+#include "platform/forms.h"
+
+#include <QDir>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pictures {
+
+QString folderName(Folder folder)
+{
+    return folder == Folder::PicSave ? QStringLiteral("PicSave") : QStringLiteral("CutSave");
+}
+
+QString folderPath(Folder folder)
+{
+    return App::Path() + QLatin1Char('/') + folderName(folder);
+}
+
+void createFolderIfMissing(Folder folder)
+{
+    const QString path = folderPath(folder);
+    if (!files::exists(path))
+        files::createFolder(path);
+}
+
+QStringList fileNames(Folder folder)
+{
+    return files::listFileNames(folderPath(folder));
+}
+
+QString timestampName(const QDateTime &moment)
+{
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    const auto digits = [](int value, int count) {
+        return (QStringLiteral("0") + QString::number(value)).right(count);
+    };
+    return digits(date.year(), 4) + QLatin1Char('_') + digits(date.month(), 2)
+        + digits(date.day(), 2) + QLatin1Char('_') + digits(time.hour(), 2)
+        + digits(time.minute(), 2) + QLatin1Char('_') + digits(time.second(), 2)
+        + QStringLiteral(".bmp");
+}
+
+bool savePicture(const QImage &picture, Folder folder, const QString &fileName)
+{
+    const QString path = folderPath(folder) + QLatin1Char('/') + fileName;
+    if (files::saveBmp(picture, path))
+        return true;
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    MsgBox(QStringLiteral("The picture could not be saved as ") + QDir::cleanPath(path)
+               + QStringLiteral(": ") + reason + QStringLiteral("."),
+           vbOKOnly, QStringLiteral("Inkveil"));
+    return false;
+}
+
+}  // namespace pictures

@@ -1,0 +1,35 @@
+#pragma once
+// The program's picture folders beside the executable: PicSave (screenshots and canvas
+// saves, paged through by the browser) and CutSave (saved ranges). Their paths, the
+// folders made when missing, their listings, the timestamp names of new pictures and
+// the writing of a picture into one of them.
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace pictures {
+
+enum class Folder { PicSave, CutSave };
+
+// "PicSave" or "CutSave".
+QString folderName(Folder folder);
+// The folder's path under the program folder.
+QString folderPath(Folder folder);
+// Makes the folder when nothing of its name is there; a plain file in the way counts as
+// there, and nothing is reported.
+void createFolderIfMissing(Folder folder);
+// The names of the plain files in the folder, ascending by name.
+QStringList fileNames(Folder folder);
+
+// YYYY_MMDD_HHMM_SS.bmp of `moment`.
+QString timestampName(const QDateTime &moment);
+
+// Writes `picture` as a BMP file named `fileName` into the folder. A failed write (a
+// plain file where the folder should be, a read-only folder, a full disk) is reported in
+// a message box titled "Inkveil" that names the file and the reason, and the program
+// goes on. True when written.
+bool savePicture(const QImage &picture, Folder folder, const QString &fileName);
+
+}  // namespace pictures
