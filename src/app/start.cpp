@@ -25,9 +25,9 @@ void Main()
 
     // Measured once: a later change of the display resolution is not noticed.
     shared.ScreenWidthPx =
-        int16_t(raster::nearest(double(Screen::Width()) / Screen::TwipsPerPixelX()));
+        int16_t(Screen::WidthPixels());
     shared.ScreenHeightPx =
-        int16_t(raster::nearest(double(Screen::Height()) / Screen::TwipsPerPixelY()));
+        int16_t(Screen::HeightPixels());
 
     InitGlobals();
 

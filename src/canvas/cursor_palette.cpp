@@ -3,6 +3,7 @@
 #include "app/form3.h"
 #include "app/forms_access.h"
 #include "app/shared_state.h"
+#include "canvas/pen_state.h"
 #include "palette/form4.h"
 #include "platform/raster.h"
 
@@ -37,7 +38,7 @@ void Form2::マウスカーソルを設定する()
     case ModeFill:
         setCanvasCursor(store.Image2[6]);
         Picture1->DrawStyle = 0;
-        Picture1->setScaleMode(3);
+        Picture1->setScaleMode(canvas::ScalePixels);
         break;
     case ModeEraser:
         setCanvasCursor(store.Image2[7]);
@@ -81,8 +82,8 @@ void Form2::キャプチャ中の設定画面表示()
     Screen::setMousePointer(11);
 
     store.バッファPic1.Move(0, 0, Screen::Width(), Screen::Height());
-    const int w = raster::nearest(Screen::Width()) / raster::nearest(Screen::TwipsPerPixelX());
-    const int h = raster::nearest(Screen::Height()) / raster::nearest(Screen::TwipsPerPixelY());
+    const int w = Screen::WidthPixels();
+    const int h = Screen::HeightPixels();
     HDC screen = GetDC(nullptr);
     BitBlt(store.バッファPic1.hDC(), 0, 0, w, h, screen, 0, 0, SRCCOPY);
     ReleaseDC(nullptr, screen);

@@ -5,16 +5,13 @@
 #include "canvas/form2.h"
 
 #include "app/shared_state.h"
+#include "canvas/pen_state.h"
 
 #include <optional>
 
 namespace {
 
-constexpr int16_t ScalePixels = 3;
-constexpr int16_t PenNotXor = 10;
-constexpr int16_t PenCopy = 13;
-constexpr int16_t FillSolid = 0;
-constexpr int16_t FillTransparent = 1;
+using namespace canvas;
 
 // The fill's own colours: a darker grey than the shapes' and the marker's.
 std::optional<COLORREF> fillColour(int32_t colorIndex)
@@ -22,16 +19,7 @@ std::optional<COLORREF> fillColour(int32_t colorIndex)
     switch (colorIndex) {
     case 1: return RGB(100, 100, 100);
     case 2: return RGB(255, 255, 255);
-    case 3: return RGB(255, 0, 0);
-    case 4: return RGB(0, 255, 0);
-    case 5: return RGB(0, 0, 255);
-    case 6: return RGB(255, 255, 0);
-    case 7: return RGB(255, 0, 255);
-    case 8: return RGB(0, 255, 255);
-    case 9: return RGB(255, 128, 0);
-    case 10: return RGB(128, 64, 64);
-    case 11: return RGB(0, 0, 0);
-    default: return std::nullopt;  // the canvas keeps the fill colour it had
+    default: return canvas::pureColour(colorIndex);  // nothing: the fill colour it had
     }
 }
 

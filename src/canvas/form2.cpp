@@ -4,6 +4,7 @@
 #include "app/forms_access.h"
 #include "app/picture_folders.h"
 #include "app/shared_state.h"
+#include "canvas/pen_state.h"
 #include "palette/form4.h"
 #include "platform/raster.h"
 #include "platform/windows.h"
@@ -13,18 +14,6 @@
 #include <QWidget>
 
 namespace {
-
-// The full-screen block size of every screen copy: the screen in twips divided by the
-// twips per pixel, each operand rounded first.
-int screenWidthPixels()
-{
-    return raster::nearest(Screen::Width()) / raster::nearest(Screen::TwipsPerPixelX());
-}
-
-int screenHeightPixels()
-{
-    return raster::nearest(Screen::Height()) / raster::nearest(Screen::TwipsPerPixelY());
-}
 
 int16_t drawWidthForPenWidth(int32_t penWidthIndex, int16_t unchanged)
 {
@@ -133,8 +122,8 @@ void Form2::destroyControls()
 void Form2::Form_Load()
 {
     Form3 &store = forms::store();
-    const int w = screenWidthPixels();
-    const int h = screenHeightPixels();
+    const int w = Screen::WidthPixels();
+    const int h = Screen::HeightPixels();
 
     // The eraser's clean picture.
     store.消しゴム用Pic.Move(0, 0, Screen::Width(), Screen::Height());
@@ -164,7 +153,7 @@ void Form2::Form_Load()
     Timer1.setEnabled(true);
     Timer2.setEnabled(true);
 
-    Picture1->setScaleMode(1);
+    Picture1->setScaleMode(canvas::ScaleTwips);
     Picture1->DrawWidth = drawWidthForPenWidth(shared.PenWidthIndex, Picture1->DrawWidth);
 
     shared.ShapeInProgress = 0;
@@ -175,7 +164,7 @@ void Form2::Form_Load()
 
     マウスカーソルを設定する();
 
-    Picture1->DrawMode = 10;
+    Picture1->DrawMode = canvas::PenNotXor;
 
     pictures::createFolderIfMissing(pictures::Folder::PicSave);
     List1.Clear();
@@ -245,13 +234,7 @@ void Form2::Timer1_Timer()
     }
 
     if (GetAsyncKeyState(VK_ESCAPE) != 0) {
-        Timer1.setEnabled(false);
-        if (shared.PaletteOpen == 1) {
-            ClipCursor(nullptr);
-            if (forms::Form4)
-                forms::Form4->Hide();
-        }
-        プログラム終了();
+        endCaptureFromTimer();
         return;
     }
     ExitOnBothButtons();
@@ -271,6 +254,12 @@ void Form2::ExitOnBothButtons()
     const bool left = GetAsyncKeyState(VK_LBUTTON) != 0;
     if (!right || !left)
         return;
+    endCaptureFromTimer();
+}
+
+// The timer's way out: the palette, if open, is hidden and lets the cursor go first.
+void Form2::endCaptureFromTimer()
+{
     Timer1.setEnabled(false);
     if (shared.PaletteOpen == 1) {
         ClipCursor(nullptr);

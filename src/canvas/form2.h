@@ -35,6 +35,7 @@ public:
     void Timer2_Timer();
     void プログラム終了();
     void ExitOnBothButtons();
+    void endCaptureFromTimer();
 
     // ---- Cursor and palette trigger (cursor_palette.cpp) ----
     void マウスカーソルを設定する();

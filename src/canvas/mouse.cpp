@@ -15,6 +15,7 @@
 #include "app/form3.h"
 #include "app/forms_access.h"
 #include "app/shared_state.h"
+#include "canvas/pen_state.h"
 #include "platform/raster.h"
 
 #include <cmath>
@@ -27,12 +28,7 @@ constexpr int16_t ButtonRight = 2;
 constexpr int16_t ButtonLeftAndRight = 3;
 constexpr int16_t ButtonMiddle = 4;
 
-constexpr int16_t ScaleTwips = 1;
-constexpr int16_t ScalePixels = 3;
-constexpr int16_t PenNotXor = 10;
-constexpr int16_t PenCopy = 13;
-constexpr int16_t StyleSolid = 0;
-constexpr int16_t StyleDotted = 2;
+using namespace canvas;
 
 // The eraser restores an 18 x 16 patch whose corner sits 2 pixels above and left of
 // the cursor.
@@ -56,16 +52,7 @@ COLORREF rubberBandColour(int32_t colorIndex)
     switch (colorIndex) {
     case 1: return RGB(128, 128, 128);
     case 2: return RGB(220, 220, 220);
-    case 3: return RGB(255, 0, 0);
-    case 4: return RGB(0, 255, 0);
-    case 5: return RGB(0, 0, 255);
-    case 6: return RGB(255, 255, 0);
-    case 7: return RGB(255, 0, 255);
-    case 8: return RGB(0, 255, 255);
-    case 9: return RGB(255, 128, 0);
-    case 10: return RGB(128, 64, 64);
-    case 11: return RGB(0, 0, 0);
-    default: return RGB(0, 0, 0);
+    default: return canvas::pureColour(colorIndex).value_or(RGB(0, 0, 0));
     }
 }
 
@@ -75,13 +62,10 @@ COLORREF finishedShapeColour(int32_t colorIndex)
     return colorIndex == 2 ? RGB(255, 255, 255) : rubberBandColour(colorIndex);
 }
 
-int screenWidthPixels() { return Screen::Width() / Screen::TwipsPerPixelX(); }
-int screenHeightPixels() { return Screen::Height() / Screen::TwipsPerPixelY(); }
-
 // A full-screen block copy from `source` into `target`, from (0, 0) to (0, 0).
 void copyWholeScreen(HDC target, HDC source)
 {
-    BitBlt(target, 0, 0, screenWidthPixels(), screenHeightPixels(), source, 0, 0, SRCCOPY);
+    BitBlt(target, 0, 0, Screen::WidthPixels(), Screen::HeightPixels(), source, 0, 0, SRCCOPY);
 }
 
 // What the user sees, copied into a picture of the store.

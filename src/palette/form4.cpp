@@ -534,8 +534,8 @@ void Form4::Form_Unload(int16_t &cancel)
     // The canvas shows the snapshot taken when the palette opened, or what a command put
     // into it meanwhile.
     if (forms::Form2 && forms::Form2->Picture1) {
-        const int w = raster::nearest(Screen::Width()) / raster::nearest(Screen::TwipsPerPixelX());
-        const int h = raster::nearest(Screen::Height()) / raster::nearest(Screen::TwipsPerPixelY());
+        const int w = Screen::WidthPixels();
+        const int h = Screen::HeightPixels();
         BitBlt(forms::Form2->Picture1->hDC(), 0, 0, w, h, forms::store().バッファPic1.hDC(), 0, 0,
                SRCCOPY);
     }

@@ -344,6 +344,16 @@ int32_t Screen::Height()
     return backend().screenSize().height() * TwipsPerPixel;
 }
 
+int Screen::WidthPixels()
+{
+    return raster::nearest(Width()) / raster::nearest(TwipsPerPixelX());
+}
+
+int Screen::HeightPixels()
+{
+    return raster::nearest(Height()) / raster::nearest(TwipsPerPixelY());
+}
+
 int16_t Screen::MousePointer()
 {
     return g_mousePointer;

@@ -134,6 +134,10 @@ int32_t Width();   // twips
 int32_t Height();  // twips
 inline int16_t TwipsPerPixelX() { return TwipsPerPixel; }
 inline int16_t TwipsPerPixelY() { return TwipsPerPixel; }
+// The full-screen block size of a screen copy in pixels: the screen in twips divided by
+// the twips per pixel, each operand rounded first.
+int WidthPixels();
+int HeightPixels();
 int16_t MousePointer();
 void setMousePointer(int16_t pointer);  // 0 default, 11 hourglass (the backend's busy cursor)
 }  // namespace Screen

@@ -29,8 +29,8 @@ void copyScreenIntoFirstCapture()
     picture.setAutoRedraw(true);
     picture.setWidth(Screen::Width());
     picture.setHeight(Screen::Height());
-    const int w = raster::nearest(Screen::Width()) / raster::nearest(Screen::TwipsPerPixelX());
-    const int h = raster::nearest(Screen::Height()) / raster::nearest(Screen::TwipsPerPixelY());
+    const int w = Screen::WidthPixels();
+    const int h = Screen::HeightPixels();
     HDC screen = GetDC(nullptr);
     BitBlt(picture.hDC(), 0, 0, w, h, screen, 0, 0, SRCCOPY);
     ReleaseDC(nullptr, screen);
