@@ -40,6 +40,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -288,8 +289,12 @@ X11Backend::~X11Backend()
     delete m_drainBeforeInput;  // deleting an event filter removes it
     if (m_busyCursor)
         QGuiApplication::restoreOverrideCursor();
-    if (m_lockDescriptor >= 0)
-        close(m_lockDescriptor);  // the file stays: removing it would race a starting instance
+    if (m_lockDescriptor >= 0) {
+        // Removed while still locked, so that no stale file stays behind (see
+        // acquireInstanceLock for the instance that opened it meanwhile).
+        unlink(m_lockFile.constData());
+        close(m_lockDescriptor);
+    }
 }
 
 void X11Backend::setTerminationHandler(std::function<void()> handler)
@@ -640,29 +645,44 @@ bool X11Backend::acquireInstanceLock(const QString &executablePath)
         return m_lockedPath == path;
     const QByteArray key =
         QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    // The runtime folder belongs to the user; in /tmp the user's id keeps users apart.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString folder = !runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable()
-        ? runtime
-        : QStringLiteral("/tmp");
-    const QString name = folder == runtime
-        ? QStringLiteral("inkveil-%1.lock").arg(QString::fromLatin1(key))
-        : QStringLiteral("inkveil-%1-%2.lock").arg(getuid()).arg(QString::fromLatin1(key));
+    // The lock lives in a folder of the user's own: the runtime folder, else the cache.
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable()) {
+        folder = qEnvironmentVariable("XDG_CACHE_HOME");
+        if (folder.isEmpty() || QDir::isRelativePath(folder))
+            folder = QDir::homePath() + QStringLiteral("/.cache");
+        folder += QStringLiteral("/inkveil");
+        QDir().mkpath(folder);
+    }
+    const QString name = QStringLiteral("inkveil-%1.lock").arg(QString::fromLatin1(key));
     const QByteArray file = QFile::encodeName(QDir(folder).filePath(name));
-    // Close-on-exec: a program started from here must not keep the lock alive after us.
-    const int descriptor = open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (descriptor < 0) {
-        qWarning("%s: cannot open %s; running without the single-instance check", __func__,
-                 file.constData());
-        return true;
-    }
-    // The kernel drops the lock of a process that dies, however it dies.
-    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    // An instance removes its file as it leaves, still holding the lock. Whoever opened
+    // the file before that and locks it afterwards holds a file that is no longer the
+    // one at the path, and tries again with the path's new file.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        // Close-on-exec: a program started from here must not keep the lock alive after us.
+        const int descriptor =
+            open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (descriptor < 0)
+            break;
+        // The kernel drops the lock of a process that dies, however it dies; its file is
+        // then taken over as it is.
+        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            close(descriptor);
+            return false;
+        }
+        struct stat locked, named;
+        if (fstat(descriptor, &locked) == 0 && stat(file.constData(), &named) == 0
+            && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+            m_lockDescriptor = descriptor;
+            m_lockedPath = path;
+            m_lockFile = file;
+            return true;
+        }
         close(descriptor);
-        return false;
     }
-    m_lockDescriptor = descriptor;
-    m_lockedPath = path;
+    qWarning("%s: cannot lock %s; running without the single-instance check", __func__,
+             file.constData());
     return true;
 }
 
