@@ -9,6 +9,7 @@
 // view's own paint event, run by the window's update request as on a desktop). The time of each step is taken on its own; the median and
 // the 90th percentile are reported in microseconds beside Google Benchmark's mean.
 
+#include "../tests/support/canvas_session.h"
 #include "../tests/support/sim_app.h"
 
 #include "app/form3.h"
@@ -52,18 +53,9 @@ class CanvasWorld {
 public:
     CanvasWorld(QSize screen, int16_t mode, const QImage &capture) : m_app(screen)
     {
-        shared = SharedState{};
-        shared.ScreenWidthPx = int16_t(screen.width());
-        shared.ScreenHeightPx = int16_t(screen.height());
-        shared.PenColorIndex = 3;
-        shared.PenWidthIndex = 2;
+        canvas_session::resetState(screen);
         shared.MarkerAlphaPercent = 40;
-        shared.MainFormHidden = -1;
-        shared.SelectedMode = mode;
-        forms::store().Picture1.setPicture(capture);
-        forms::Form2 = new Form2;
-        forms::Form2->Load();
-        forms::Form2->Show();
+        canvas_session::open(sim(), mode, capture);
         // The simulation keeps windows off the real screen; here the canvas is shown so
         // that its view paints, as on a desktop.
         QWidget *window = forms::Form2->widget();
@@ -77,33 +69,14 @@ public:
         repaint();
     }
 
-    ~CanvasWorld()
-    {
-        forms::unloadAndDrop(forms::Form4);
-        forms::unloadAndDrop(forms::Form2);
-        forms::releaseKeptForms();
-        forms::unloadStore();
-        shared = SharedState{};
-    }
+    ~CanvasWorld() { canvas_session::close(); }
 
     platform::SimBackend &sim() { return m_app.sim(); }
     PictureBox &box() { return *forms::Form2->Picture1; }
 
-    void moveTo(QPoint p)
-    {
-        sim().mouseMove(p);
-        sim().settle();
-    }
-    void press(int button = 1)
-    {
-        sim().mouseDown(button);
-        sim().settle();
-    }
-    void release(int button = 1)
-    {
-        sim().mouseUp(button);
-        sim().settle();
-    }
+    void moveTo(QPoint p) { canvas_session::moveTo(sim(), p); }
+    void press(int button = 1) { canvas_session::press(sim(), button); }
+    void release(int button = 1) { canvas_session::release(sim(), button); }
 
     // Paints what changed since the last repaint, now: the view has asked for the
     // rectangles the canvas reported, and the window's update request paints them.

@@ -41,7 +41,8 @@ protected:
 public:
     using SimTest::sim;
 
-    // A fresh program for the next row of a table.
+    // A fresh program for the next row of a table (the fixture's own SetUp served the
+    // first row, its TearDown takes the last).
     void restart()
     {
         TearDown();

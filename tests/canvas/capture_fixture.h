@@ -2,7 +2,7 @@
 // The whole program in the simulation, started the way Main starts it, for the tests of
 // the capture's start and end, the canvas timer, the palette window and the wheel hook.
 
-#include "../support/sim_app.h"
+#include "../app/program_fixture.h"
 
 #include "app/form3.h"
 #include "app/forms_access.h"
@@ -67,35 +67,8 @@ inline ::testing::AssertionResult samePixels(const QImage &actual, const QImage 
     return ::testing::AssertionSuccess();
 }
 
-class CaptureTest : public SimTest {
+class CaptureTest : public ProgramTest {
 protected:
-    void SetUp() override
-    {
-        SimTest::SetUp();
-        shared = SharedState{};
-    }
-
-    void TearDown() override
-    {
-        forms::unloadAndDrop(forms::Form4);
-        forms::unloadAndDrop(forms::Form2);
-        forms::unloadAndDrop(forms::Form5);
-        // The toolbar refuses to close unless the program ends; it is simply destroyed.
-        delete std::exchange(forms::Form1, nullptr);
-        forms::unloadStore();
-        forms::releaseKeptForms();
-        shared = SharedState{};
-        SimTest::TearDown();
-    }
-
-    // A fresh program for the next row of a table (the fixture's own SetUp served the
-    // first row, its TearDown takes the last).
-    void restart()
-    {
-        TearDown();
-        SetUp();
-    }
-
     // Writes a settings file holding `values` at their lines and 0 everywhere else, then
     // starts the program and lets what it queued run.
     void startProgram(const std::vector<std::pair<int, int>> &values = {})
@@ -104,12 +77,8 @@ protected:
         QByteArray content;
         for (int line = 1; line <= 25; ++line)
             content += QByteArray::number(lines.count(line) ? lines[line] : 0) + "\r\n";
-        QFile file(programFolder() + QStringLiteral("/Veilpen.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
-        file.close();
-        Start::Main();
-        sim().settle();
+        writeSettings(content);
+        ProgramTest::startProgram();
     }
 
     bool capturing() const { return forms::Form2 != nullptr && forms::Form2->isLoaded(); }
@@ -136,15 +105,6 @@ protected:
         RECT r{};
         GetWindowRect(hwnd, &r);
         return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    }
-
-    // A left click at a screen point.
-    void clickAt(QPoint at)
-    {
-        sim().mouseMove(at);
-        sim().mouseDown(1);
-        sim().mouseUp(1);
-        sim().settle();
     }
 };
 

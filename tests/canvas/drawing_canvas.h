@@ -2,6 +2,7 @@
 // A capture canvas in the simulation, opened the way the toolbar opens it, with small
 // helpers to drive it with simulated input and to build the pictures a test expects.
 
+#include "../support/canvas_session.h"
 #include "../support/sim_app.h"
 
 #include "app/form3.h"
@@ -95,21 +96,12 @@ protected:
     {
         SimTest::SetUp();
         setScreenSize(ScreenSize);
-        shared = SharedState{};
-        shared.ScreenWidthPx = int16_t(ScreenSize.width());
-        shared.ScreenHeightPx = int16_t(ScreenSize.height());
-        shared.PenColorIndex = 3;  // red
-        shared.PenWidthIndex = 2;  // 5 pixels
-        shared.MainFormHidden = -1;
+        canvas_session::resetState(ScreenSize);
     }
 
     void TearDown() override
     {
-        forms::unloadAndDrop(forms::Form4);
-        forms::unloadAndDrop(forms::Form2);
-        forms::releaseKeptForms();
-        forms::unloadStore();
-        shared = SharedState{};
+        canvas_session::close();
         SimTest::TearDown();
     }
 
@@ -117,12 +109,7 @@ protected:
     // canvas loaded and shown.
     void openCanvas(int16_t mode, const QImage &capture)
     {
-        shared.SelectedMode = mode;
-        forms::store().Picture1.setPicture(capture);
-        forms::Form2 = new Form2;
-        forms::Form2->Load();
-        forms::Form2->Show();
-        sim().settle();
+        canvas_session::open(sim(), mode, capture);
     }
 
     Form2 &canvas() { return *forms::Form2; }
@@ -131,21 +118,9 @@ protected:
 
     // Real simulated input through the window: the cursor, then the button, each
     // delivered as the system would.
-    void moveTo(QPoint p)
-    {
-        sim().mouseMove(p);
-        sim().settle();
-    }
-    void press(int button = 1)
-    {
-        sim().mouseDown(button);
-        sim().settle();
-    }
-    void release(int button = 1)
-    {
-        sim().mouseUp(button);
-        sim().settle();
-    }
+    void moveTo(QPoint p) { canvas_session::moveTo(sim(), p); }
+    void press(int button = 1) { canvas_session::press(sim(), button); }
+    void release(int button = 1) { canvas_session::release(sim(), button); }
     void drag(QPoint from, std::initializer_list<QPoint> path, int button = 1)
     {
         moveTo(from);
