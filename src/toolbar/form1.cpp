@@ -6,7 +6,7 @@
 #include "app/shared_state.h"
 #include "canvas/form2.h"
 #include "palette/form4.h"
-#include "platform/interface_font.h"
+#include "platform/form_style.h"
 #include "platform/raster.h"
 #include "platform/windows.h"
 #include "settings/form5.h"
@@ -38,12 +38,6 @@ constexpr DWORD TrayRecordSize = 88;
 constexpr int32_t ParkedTopPx = -600;
 
 const QString Caption = QStringLiteral("  Inkveil");
-
-// Twips to pixels of a control position inside the client area.
-int pixelsFromTwips(int twips)
-{
-    return raster::nearest(double(twips) / Screen::TwipsPerPixelX());
-}
 
 // Screen pixels to the twips the form runtime takes, kept within the Long range: a
 // hand-edited position cannot overflow the product.

@@ -1,6 +1,6 @@
 #include "platform/x11/x11_backend.h"
 
-#include "platform/interface_font.h"
+#include "platform/form_style.h"
 #include "platform/windows.h"
 #include "platform/x11/x11_confinement.h"
 #include "platform/x11/x11_desktop_grabber.h"

@@ -1,5 +1,6 @@
-#include "platform/interface_font.h"
+#include "platform/form_style.h"
 
+#include "platform/forms.h"
 #include "platform/raster.h"
 
 #include <QFontDatabase>
@@ -19,4 +20,20 @@ QFont interfaceFont(double points)
     if (!QFontInfo(font).family().startsWith(QLatin1String("Noto Sans CJK"), Qt::CaseInsensitive))
         font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     return withPixelSize(font, points);
+}
+
+int pixelsFromTwips(int twips)
+{
+    return raster::nearest(twips / double(TwipsPerPixel));
+}
+
+QRect pixelRectFromTwips(int left, int top, int width, int height)
+{
+    return QRect(pixelsFromTwips(left), pixelsFromTwips(top), pixelsFromTwips(width),
+                 pixelsFromTwips(height));
+}
+
+QColor qColorOf(COLORREF colour)
+{
+    return QColor(int(colour & 0xff), int((colour >> 8) & 0xff), int((colour >> 16) & 0xff));
 }

@@ -1,0 +1,21 @@
+#pragma once
+// The pictures the palette draws for itself: the exit icon, the close cross and the
+// caption bar at its foot, and the palette's own colours.
+
+#include "platform/win32.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace palette {
+
+constexpr COLORREF PaletteBackColour = RGB(0, 0, 64);
+constexpr COLORREF TitleBackColour = RGB(0, 0, 192);
+constexpr COLORREF MarkerArrowColour = RGB(192, 64, 0);
+
+QImage drawExitIcon(QSize size);
+QImage drawCrossIcon(QSize size);
+QImage drawCaptionLabel(QSize size, const QString &text);
+
+}  // namespace palette
