@@ -19,7 +19,7 @@
 #include "app/form3.h"
 #include "app/forms_access.h"
 #include "app/shared_state.h"
-#include "app/start.h"
+#include "start.h"
 #include "canvas/form2.h"
 #include "palette/form4.h"
 #include "platform/backend.h"

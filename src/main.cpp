@@ -1,7 +1,7 @@
 // Inkveil on the real desktop: the command line, then the X11 backend under Qt's xcb
 // platform, then Main.
 
-#include "app/start.h"
+#include "start.h"
 #include "platform/backend.h"
 #include "platform/x11/x11_backend.h"
 

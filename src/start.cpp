@@ -1,9 +1,8 @@
-#include "app/start.h"
+#include "start.h"
 
 #include "app/forms_access.h"
 #include "app/shared_state.h"
 #include "platform/forms.h"
-#include "platform/raster.h"
 #include "toolbar/form1.h"
 
 #include <QDir>
