@@ -10,11 +10,6 @@
 
 SCREEN_WIDTH=1920
 SCREEN_HEIGHT=1080
-TOOLBAR_X=$(((SCREEN_WIDTH - 150) / 2))
-TOOLBAR_Y=$(((SCREEN_HEIGHT - 38) / 2))
-# The marker button: 41 x 20 pixels at the toolbar's client origin (1, 17).
-MARKER_X=$((TOOLBAR_X + 1 + 20))
-MARKER_Y=$((TOOLBAR_Y + 17 + 10))
 
 for tool in cpack dpkg-deb dpkg-shlibdeps setpriv; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (make test installs it)"
@@ -92,6 +87,15 @@ user_run() {  # ARGS...
     "${as_user[@]}" env -i $(user_env) "$launcher" "$@"
 }
 
+# The toolbar of process $1 once it is shown: titled "  Inkveil", 150 x 38.
+toolbar_of() {
+    local window
+    for window in $(xdotool search --all --onlyvisible --pid "$1" --name '^  Inkveil$' 2>/dev/null); do
+        is_viewable "$window" && [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "150 38" ] \
+            && echo "$window"
+    done | head -n 1
+}
+
 owned_by_user() { [ "$(stat -c %u "$1")" = "$uid" ]; }
 lock_files() { find "$@" -maxdepth 1 -name 'inkveil-*.lock' 2>/dev/null; }
 
@@ -125,15 +129,16 @@ expect_equal "$(lock_files "$runtime" | wc -l)" 1 "lock files in the user's runt
 centre=$(tray_icon_centre) || fail "no Inkveil icon in the tray"
 # shellcheck disable=SC2086
 click_at $centre 1
-expect "[ -n \"\$(xdotool search --onlyvisible --pid $first --name '^  Inkveil\$')\" ]" 5 \
-    "a left click on the tray icon should show the toolbar"
-toolbar=$(xdotool search --onlyvisible --pid "$first" --name '^  Inkveil$' | head -n 1)
+expect "[ -n \"\$(toolbar_of $first)\" ]" 5 "a left click on the tray icon should show the toolbar"
+toolbar=$(toolbar_of "$first")
 desktop_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/inkveil.desktop")
 xprop -id "$toolbar" WM_CLASS | grep -q ", \"$desktop_class\"\$" \
     || fail "the toolbar's class ($(xprop -id "$toolbar" WM_CLASS)) should be the desktop entry's StartupWMClass $desktop_class"
 
 note "the marker button with the right button held saves a screenshot"
-move_to "$MARKER_X" "$MARKER_Y"
+# The marker button: 41 x 20 pixels at the toolbar's client origin (1, 17).
+read -r toolbar_x toolbar_y _ <<<"$(window_geometry "$toolbar")"
+move_to $((toolbar_x + 1 + 20)) $((toolbar_y + 17 + 10))
 xdotool mousedown 3 sleep 0.2 click 1 sleep 0.2 mouseup 3
 expect "[ -n \"\$(ls \"$folder/PicSave\" 2>/dev/null)\" ]" 10 "a screenshot should be saved in the user's PicSave"
 picture=$folder/PicSave/$(ls "$folder/PicSave" | head -n 1)
