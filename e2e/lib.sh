@@ -115,16 +115,23 @@ world_start() {
     fi
 
     if [ "$tray" = with-tray ]; then
-        trayer --edge bottom --align right --widthtype pixel --width 200 \
-            --heighttype pixel --height 32 --SetDockType true --transparent false \
-            >"$WORLD_STATE/trayer.log" 2>&1 &
-        track_process $!
-        if ! wait_for tray_ready 10; then
-            echo "world_start: the tray host did not come up" >&2
-            return 1
-        fi
+        tray_start || return 1
     fi
     return 0
+}
+
+# tray_start: the tray host, a panel 200 x 32 at the bottom right, waited for until it
+# holds the tray. world_start calls it; a test of a desktop that gets its tray later
+# calls it itself.
+tray_start() {
+    trayer --edge bottom --align right --widthtype pixel --width 200 \
+        --heighttype pixel --height 32 --SetDockType true --transparent false \
+        >>"$WORLD_STATE/trayer.log" 2>&1 &
+    track_process $!
+    if ! wait_for tray_ready 20; then
+        echo "tray_start: the tray host did not come up" >&2
+        return 1
+    fi
 }
 
 world_stop() {
@@ -232,6 +239,52 @@ viewable_windows_of_pid() {
     for window in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
         is_viewable "$window" && echo "$window"
     done
+}
+
+# True when the keyboard focus is window $1 or a window inside it.
+focus_is_in() {  # window
+    local focus
+    focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
+    [ "$((focus))" -eq "$(($1))" ] || is_inside "$focus" "$1"
+}
+
+# ---- The capture's windows -----------------------------------------------------------
+
+screen_size() { xdpyinfo | awk '/dimensions:/ { print $2; exit }'; }  # WIDTHxHEIGHT
+
+# The canvas: a viewable window of process $1 that covers the whole screen.
+canvas_of() {  # pid
+    local size window
+    size=$(screen_size)
+    for window in $(viewable_windows_of_pid "$1"); do
+        [ "$(window_geometry "$window")" = "0 0 ${size%x*} ${size#*x}" ] && echo "$window"
+    done | head -n 1
+}
+capturing() { [ -n "$(canvas_of "$1")" ]; }  # pid
+
+# The palette: a viewable window of process $1 of the palette's size, 194 x 308.
+palette_of() {  # pid
+    local window
+    for window in $(viewable_windows_of_pid "$1"); do
+        [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "194 308" ] && echo "$window"
+    done | head -n 1
+}
+
+# ---- Another program's keyboard --------------------------------------------------------
+
+# xev_keys log type [after-line]: the keysym names of the key events of `type` (KeyPress
+# or KeyRelease) in the log of `xev -event keyboard`, in order, from the lines after
+# `after-line` on (a line count taken earlier, as a mark).
+xev_keys() {
+    tail -n +"$((${3:-0} + 1))" "$1" | awk -v type="$2" '
+        /^[A-Za-z]+ event,/ { current = $1; next }
+        current == type && match($0, /keysym 0x[0-9a-f]+, [^)]*\)/) {
+            key = substr($0, RSTART, RLENGTH)
+            sub(/^keysym 0x[0-9a-f]+, /, "", key)
+            sub(/\)$/, "", key)
+            print key
+            current = ""
+        }'
 }
 
 # ---- The tray ------------------------------------------------------------------------

@@ -2,10 +2,10 @@
 # run.sh <inkveil-binary> <test-script>
 #
 # Runs one end-to-end test against the real program: a private X server on a free
-# display with a window manager and a tray host, a fresh program folder holding a copy
-# of the binary, and the test script sourced with e2e/lib.sh. Whatever happens, only
-# the processes started here are ended and the temporary folder is removed; the exit
-# status is the test's.
+# display with a window manager and (unless the script asks for none) a tray host, a
+# fresh program folder holding a copy of the binary, and the test script sourced with
+# e2e/lib.sh. Whatever happens, only the processes started here are ended and the
+# temporary folder is removed; the exit status is the test's.
 #
 # The test sees DISPLAY, INKVEIL (the copied binary), PROGRAM_DIR (its folder) and
 # ARTIFACTS (screenshots and logs, kept beside the build: <build>/e2e-artifacts/<test>).
@@ -34,7 +34,10 @@ scratch_prepare e2e || exit 1
 program_prepare "$binary" "${E2E_ARTIFACTS:-$(dirname "$binary")/e2e-artifacts}/$name" || exit 1
 export LANG=${LANG:-C.UTF-8}
 
-world_start 1920x1080 with-tray || exit 1
+# A test of a desktop without a tray host says so on a line of its own: "# world: no-tray".
+tray=with-tray
+grep -qx '# world: no-tray' "$script" && tray=no-tray
+world_start 1920x1080 "$tray" || exit 1
 note "$name on display $DISPLAY, program in $PROGRAM_DIR, artifacts in $ARTIFACTS"
 
 (

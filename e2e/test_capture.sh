@@ -8,22 +8,6 @@ SCREEN_HEIGHT=1080
 PALETTE_X=$(((SCREEN_WIDTH - 194) / 2))   # 863: centred across
 PALETTE_Y=$(((SCREEN_HEIGHT - 492) / 2))  # 294: placed as if 492 pixels tall
 
-# The canvas: a viewable window of the program that covers the whole screen.
-canvas_of() {  # pid
-    local window
-    for window in $(viewable_windows_of_pid "$1"); do
-        [ "$(window_geometry "$window")" = "0 0 $SCREEN_WIDTH $SCREEN_HEIGHT" ] && echo "$window"
-    done | head -n 1
-}
-capturing() { [ -n "$(canvas_of "$1")" ]; }
-
-palette_of() {  # pid
-    local window
-    for window in $(viewable_windows_of_pid "$1"); do
-        [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "194 308" ] && echo "$window"
-    done | head -n 1
-}
-
 toolbar_of() { xdotool search --all --pid "$1" --name '^  Inkveil$' 2>/dev/null | head -n 1; }
 toolbar_shown() {
     local window
@@ -80,7 +64,7 @@ expect "[ \"\$(xdotool getwindowfocus)\" = \"$probe\" ]" 10 "xev should have the
 screenshot_settled "$ARTIFACTS/desktop-before.png"
 xdotool key Home
 expect_capture "$pid" "Home should start a capture"
-grep -A 2 '^KeyPress' "$ARTIFACTS/xev.log" | grep -q 'Home' \
+xev_keys "$ARTIFACTS/xev.log" KeyPress | grep -qx Home \
     || fail "the window that had the keyboard should still receive Home"
 canvas=$(canvas_of "$pid")
 
