@@ -1,7 +1,8 @@
 # The drawing tools on a real desktop: captures started with the Home hotkey, real
 # xdotool drags with the marker, the line, the rectangle and the ellipse, a fill, the
-# eraser (over a view the magnifier left) and right-click resets, each checked by pixel
-# probes on screenshots. Sourced by run.sh with lib.sh.
+# eraser (over a view the magnifier left) and right-click resets (a while after left
+# clicks, which must not make them an exit), each checked by pixel probes on
+# screenshots. Sourced by run.sh with lib.sh.
 #
 # The desktop is one solid colour, so every expected pixel is known: the pen is red
 # (255,0,0) for the shapes, the marker blends red at alpha 40 (the file's 0) once per dab
@@ -204,6 +205,22 @@ expect_pixels "$shot" "$PAINT_TIMEOUT" \
     "1300 300 $DESKTOP inside the ellipse"
 cp "$shot" "$ARTIFACTS/annotated-canvas.png"
 note "the annotated canvas: $ARTIFACTS/annotated-canvas.png"
+
+# A right click a while after a left one resets the canvas and nothing else: both buttons
+# end a capture only when both went down since the canvas last asked.
+note "right clicks after fills: the canvas is reset, the capture goes on (four times)"
+for trial in 1 2 3 4; do
+    sleep 1
+    click_at 500 600 3
+    expect_screen_as "$ARTIFACTS/desktop-21.png" "$ARTIFACTS/fill-reset.png" "$PAINT_TIMEOUT" \
+        "right click $trial after a fill should reset the canvas to the capture"
+    # An exit would follow the reset at the canvas timer's next tick.
+    sleep 1
+    canvas_up "$PID" || fail "right click $trial after a fill should not end the capture"
+    click_at 500 600 1
+    expect_pixels "$shot" "$PAINT_TIMEOUT" "500 600 $BLUE fill $((trial + 1)) after a reset" \
+        "300 600 $RED the rectangle's edge after a reset"
+done
 end_capture "$shot"
 
 # ---- The eraser, through the magnifier -----------------------------------------------------
