@@ -100,10 +100,7 @@ void Form2::createControls()
         const QRect part = QRect(origin, surface.size()) & area & target.rect();
         if (part.isEmpty())
             return;
-        const raster::PixelView source{
-            const_cast<uint32_t *>(reinterpret_cast<const uint32_t *>(surface.constBits())),
-            surface.width(), surface.height(), int(surface.bytesPerLine() / 4)};
-        raster::copyBlock(raster::viewOf(target), part.x(), part.y(), source,
+        raster::copyBlock(raster::viewOf(target), part.x(), part.y(), raster::constViewOf(surface),
                           part.x() - origin.x(), part.y() - origin.y(), part.width(),
                           part.height());
     };

@@ -37,17 +37,6 @@ bool altDown()
     return platform::hasBackend() && platform::backend().isKeyDown(VK_MENU);
 }
 
-// A read-only view of an image that must not be detached (reading a picture shared with
-// another one must not copy it). The raster operations never write their source.
-raster::PixelView readView(const QImage &image)
-{
-    if (image.isNull())
-        return {};
-    return raster::PixelView{
-        const_cast<uint32_t *>(reinterpret_cast<const uint32_t *>(image.constBits())),
-        image.width(), image.height(), static_cast<int>(image.bytesPerLine() / 4)};
-}
-
 QImage inSurfaceFormat(const QImage &picture)
 {
     return picture.format() == QImage::Format_RGB32
@@ -69,80 +58,9 @@ QImage resized(const QImage &old, int width, int height, uint32_t fill)
 {
     QImage image = raster::makeSurface(width, height, fill);
     if (!image.isNull() && !old.isNull())
-        raster::copyBlock(raster::viewOf(image), 0, 0, readView(old), 0, 0, old.width(),
+        raster::copyBlock(raster::viewOf(image), 0, 0, raster::constViewOf(old), 0, 0, old.width(),
                           old.height());
     return image;
-}
-
-// Outline of the box with corners `box` (both included) as four pieces that do not
-// overlap: a band of the pen's width centred on each edge, the corners belonging to the
-// top and bottom bands. Under the not-xor pen every pixel then changes exactly once.
-void drawSolidBox(raster::PixelView view, QRect box, const raster::Pen &pen, QRect *changed)
-{
-    const int w = pen.width;
-    const int before = (w - 1) / 2;
-    const QRect outer(QPoint(box.left() - before, box.top() - before),
-                      QPoint(box.right() - before + w - 1, box.bottom() - before + w - 1));
-    const QRect inner(QPoint(outer.left() + w, outer.top() + w),
-                      QPoint(outer.right() - w, outer.bottom() - w));
-    if (inner.width() <= 0 || inner.height() <= 0) {
-        raster::fillRect(view, outer, pen.colour, pen.mode, changed);
-        return;
-    }
-    const QRect pieces[] = {
-        QRect(outer.topLeft(), QPoint(outer.right(), inner.top() - 1)),
-        QRect(QPoint(outer.left(), inner.bottom() + 1), outer.bottomRight()),
-        QRect(QPoint(outer.left(), inner.top()), QPoint(inner.left() - 1, inner.bottom())),
-        QRect(QPoint(inner.right() + 1, inner.top()), QPoint(outer.right(), inner.bottom())),
-    };
-    for (const QRect &piece : pieces)
-        raster::fillRect(view, piece, pen.colour, pen.mode, changed);
-}
-
-// A dotted one-pixel outline: the perimeter walked once, clockwise from the top-left
-// corner, 3 pixels on and 3 off, each run of dots written as one small rectangle.
-void drawDottedBox(raster::PixelView view, QRect box, const raster::Pen &pen, QRect *changed)
-{
-    struct Leg {
-        QPoint start;
-        QPoint step;
-        int length;
-    };
-    const int l = box.left(), t = box.top(), r = box.right(), b = box.bottom();
-    Leg legs[4];
-    int legCount = 0;
-    if (t == b) {
-        legs[legCount++] = {QPoint(l, t), QPoint(1, 0), r - l + 1};
-    } else if (l == r) {
-        legs[legCount++] = {QPoint(l, t), QPoint(0, 1), b - t + 1};
-    } else {
-        legs[legCount++] = {QPoint(l, t), QPoint(1, 0), r - l + 1};
-        legs[legCount++] = {QPoint(r, t + 1), QPoint(0, 1), b - t};
-        legs[legCount++] = {QPoint(r - 1, b), QPoint(-1, 0), r - l};
-        legs[legCount++] = {QPoint(l, b - 1), QPoint(0, -1), b - t - 1};
-    }
-    int phase = 0;  // position in the 6-pixel pattern, carried round the corners
-    for (int i = 0; i < legCount; ++i) {
-        const Leg &leg = legs[i];
-        int k = 0;
-        while (k < leg.length) {
-            if (phase < 3) {
-                const int run = std::min(3 - phase, leg.length - k);
-                const QPoint first = leg.start + leg.step * k;
-                const QPoint last = leg.start + leg.step * (k + run - 1);
-                raster::fillRect(view,
-                                 QRect(QPoint(std::min(first.x(), last.x()), std::min(first.y(), last.y())),
-                                       QPoint(std::max(first.x(), last.x()), std::max(first.y(), last.y()))),
-                                 pen.colour, pen.mode, changed);
-                k += run;
-                phase = (phase + run) % 6;
-            } else {
-                const int gap = std::min(6 - phase, leg.length - k);
-                k += gap;
-                phase = (phase + gap) % 6;
-            }
-        }
-    }
 }
 
 }  // namespace
@@ -188,8 +106,9 @@ protected:
                 raster::copyBlock(raster::PixelView{reinterpret_cast<uint32_t *>(store->bits()),
                                                     store->width(), store->height(),
                                                     int(store->bytesPerLine() / 4)},
-                                  part.x() + offset.x(), part.y() + offset.y(), readView(surface),
-                                  part.x(), part.y(), part.width(), part.height());
+                                  part.x() + offset.x(), part.y() + offset.y(),
+                                  raster::constViewOf(surface), part.x(), part.y(), part.width(),
+                                  part.height());
             }
             return;
         }
@@ -269,7 +188,7 @@ PictureBox::PictureBox(Kind kind, QWidget *parentWidget, HWND parentWindow)
     m_view = new View(this, parentWidget);
     m_window = windows::createWindow(QStringLiteral("PictureBox"), parentWindow);
     m_window->widget = m_view;
-    m_window->pictureBox = this;
+    m_window->surfaceOwner = this;
     m_window->opaque = true;
     m_window->defaultHandler = [this](UINT msg, WPARAM wParam, LPARAM lParam) {
         return handleMessage(msg, wParam, lParam);
@@ -278,9 +197,9 @@ PictureBox::PictureBox(Kind kind, QWidget *parentWidget, HWND parentWindow)
         const QRect part = QRect(origin, m_surface.size()) & area & target.rect();
         if (part.isEmpty())
             return;
-        raster::copyBlock(raster::viewOf(target), part.x(), part.y(), readView(m_surface),
-                          part.x() - origin.x(), part.y() - origin.y(), part.width(),
-                          part.height());
+        raster::copyBlock(raster::viewOf(target), part.x(), part.y(),
+                          raster::constViewOf(m_surface), part.x() - origin.x(),
+                          part.y() - origin.y(), part.width(), part.height());
     };
     applyGeometry();
     windows::changed(m_window);
@@ -301,7 +220,7 @@ PictureBox::~PictureBox()
 // been given the same address since.
 bool PictureBox::ownsWindow() const
 {
-    return windows::isWindow(m_window) && m_window->pictureBox == this;
+    return windows::isWindow(m_window) && m_window->surfaceOwner == this;
 }
 
 // ---- Geometry ----------------------------------------------------------------------------
@@ -386,8 +305,8 @@ void PictureBox::setPicture(const QImage &picture)
         m_image = source;
     } else {
         fillImage(m_image, m_image.size(), pixelFromColorref(m_backColor));
-        raster::copyBlock(raster::viewOf(m_image), 0, 0, readView(source), 0, 0, source.width(),
-                          source.height());
+        raster::copyBlock(raster::viewOf(m_image), 0, 0, raster::constViewOf(source), 0, 0,
+                          source.width(), source.height());
     }
     if (m_kind == Kind::Windowed) {
         m_surface = m_image;
@@ -463,8 +382,9 @@ void PictureBox::imageChanged(const QImage *image, QRect rect)
     if (!m_autoRedraw)
         return;  // the persistent picture changed; the surface shows it at the next Refresh
     if (m_surface.constBits() != m_image.constBits())
-        raster::copyBlock(raster::viewOf(m_surface), rect.x(), rect.y(), readView(m_image),
-                          rect.x(), rect.y(), rect.width(), rect.height());
+        raster::copyBlock(raster::viewOf(m_surface), rect.x(), rect.y(),
+                          raster::constViewOf(m_image), rect.x(), rect.y(), rect.width(),
+                          rect.height());
     damage(rect);
 }
 
@@ -536,10 +456,7 @@ void PictureBox::Line(float x1, float y1, float x2, float y2, COLORREF colour, L
         raster::drawLine(view, a, b, p, &changed);
         break;
     case LineKind::Box:
-        if (p.style == raster::PenStyle::Dotted)
-            drawDottedBox(view, box, p, &changed);
-        else
-            drawSolidBox(view, box, p, &changed);
+        raster::drawBox(view, box, p, &changed);
         break;
     case LineKind::FilledBox:
         raster::fillRect(view, box, p.colour, p.mode, &changed);
@@ -598,7 +515,7 @@ void PictureBox::PaintPicture(const QImage &picture, float x, float y, float wid
     const QImage &pixels = converted.isNull() ? picture : converted;
     // A negative size makes the block reach from d + size to d, mirrored.
     QRect changed;
-    raster::stretchBlock(view, dx, dy, dw, dh, readView(pixels), source.x(), source.y(),
+    raster::stretchBlock(view, dx, dy, dw, dh, raster::constViewOf(pixels), source.x(), source.y(),
                          source.width(), source.height(), &changed);
     imageChanged(&target, changed);
 }

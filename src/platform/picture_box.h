@@ -33,7 +33,7 @@ struct CursorPicture {
     QPoint hotSpot;
 };
 
-class PictureBox {
+class PictureBox final : public SurfaceOwner {
 public:
     enum class Kind { Hidden, Windowed };
     // A windowed box gets a widget and a window record (child of `parentWindow`, inside
@@ -71,7 +71,7 @@ public:
     void clearPicture();                     // `Picture = Nothing` / `LoadPicture("")`
     QImage Image() const;                    // the persistent picture (a shared copy)
     // Persistent while AutoRedraw (and always for a hidden box), else the surface.
-    HDC hDC();
+    HDC hDC() override;
     // With AutoRedraw on, shows the persistent picture; with it off the surface keeps its
     // pixels (nothing is ever lost to an exposure) and the Paint event runs.
     void Refresh();
@@ -138,7 +138,8 @@ public:
 
     // Called by DeviceContext writers (BitBlt, AlphaBlend, ExtFloodFill) with the
     // rectangle of pixels changed on `image`.
-    void imageChanged(const QImage *image, QRect rect);
+    void imageChanged(const QImage *image, QRect rect) override;
+    COLORREF floodFillColour() const override { return FillColor; }
 
 private:
     class View;

@@ -12,23 +12,37 @@
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
+#include <type_traits>
 
 namespace raster {
 
-// A plain view of 32-bit pixels: `stride` is in pixels, not bytes.
-struct PixelView {
-    uint32_t *pixels = nullptr;
+// A plain view of 32-bit pixels: `stride` is in pixels, not bytes. A view of writable
+// pixels passes for a read-only one.
+template <class Pixel>
+struct BasicPixelView {
+    Pixel *pixels = nullptr;
     int width = 0;
     int height = 0;
     int stride = 0;
 
     bool isNull() const { return pixels == nullptr || width <= 0 || height <= 0; }
-    uint32_t *row(int y) const { return pixels + static_cast<qsizetype>(y) * stride; }
+    Pixel *row(int y) const { return pixels + static_cast<qsizetype>(y) * stride; }
     QRect bounds() const { return QRect(0, 0, width, height); }
+
+    operator BasicPixelView<const Pixel>() const
+        requires(!std::is_const_v<Pixel>)
+    {
+        return {pixels, width, height, stride};
+    }
 };
+using PixelView = BasicPixelView<uint32_t>;
+using ConstPixelView = BasicPixelView<const uint32_t>;
 
 // A view of a Format_RGB32 image (detaches it: the view may be written).
 PixelView viewOf(QImage &image);
+// A read-only view of a Format_RGB32 image that never detaches it, so reading a picture
+// shared with another one does not copy it. Null for a null image or another format.
+ConstPixelView constViewOf(const QImage &image);
 
 // A new surface of the given size, filled with `fill` (0xffRRGGBB).
 QImage makeSurface(int width, int height, uint32_t fill = 0xff000000u);
@@ -50,7 +64,7 @@ struct Pen {
 // Block copy of w x h pixels from src (sx, sy) to dst (dx, dy), clipped against both
 // surfaces at every edge. Source and destination may be the same surface and may
 // overlap: the copy behaves as if the source block had been read first.
-void copyBlock(PixelView dst, int dx, int dy, PixelView src, int sx, int sy, int w, int h,
+void copyBlock(PixelView dst, int dx, int dy, ConstPixelView src, int sx, int sy, int w, int h,
                QRect *changed = nullptr);
 
 // Nearest-neighbour scaling of the source block (sx, sy, sw, sh) onto the destination
@@ -62,15 +76,15 @@ void copyBlock(PixelView dst, int dx, int dy, PixelView src, int sx, int sy, int
 // so that (dx = w, dw = -w) mirrors a w-wide source exactly onto 0..w-1. The same holds
 // for a negative sw or sh. An empty block (a size of 0) draws nothing. Source and
 // destination may be the same surface and overlap: the source is read first.
-void stretchBlock(PixelView dst, int dx, int dy, int dw, int dh, PixelView src, int sx, int sy,
-                  int sw, int sh, QRect *changed = nullptr);
+void stretchBlock(PixelView dst, int dx, int dy, int dw, int dh, ConstPixelView src, int sx,
+                  int sy, int sw, int sh, QRect *changed = nullptr);
 
 // Constant-alpha blend of the source block stretched (as stretchBlock) onto the
 // destination block: each channel = round(src * alpha / 255 + dst * (255 - alpha) / 255),
 // which is (src * alpha + dst * (255 - alpha) + 127) / 255 in integers (the exact value
 // is never a half). Alpha 0 leaves the destination alone and reports nothing.
-void blendBlock(PixelView dst, int dx, int dy, int dw, int dh, PixelView src, int sx, int sy,
-                int sw, int sh, uint8_t alpha, QRect *changed = nullptr);
+void blendBlock(PixelView dst, int dx, int dy, int dw, int dh, ConstPixelView src, int sx,
+                int sy, int sw, int sh, uint8_t alpha, QRect *changed = nullptr);
 
 // Fills with `fill` the 4-connected area of pixels that have exactly the colour
 // `surface` and contain (x, y). Nothing happens when (x, y) lies outside, when its pixel
@@ -95,6 +109,14 @@ void fillRect(PixelView dst, QRect rect, uint32_t colour, PenMode mode = PenMode
 // width / 2 itself, decided in exact integers. Dotted applies to one-pixel pens only.
 // Pens wider than 65536 draw 65536 wide.
 void drawLine(PixelView dst, QPoint a, QPoint b, const Pen &pen, QRect *changed = nullptr);
+
+// The outline of the box with corners `box` (both included), each outline pixel changed
+// exactly once, so that the not-xor pen draws it away again. A solid pen covers a band
+// of its width centred on each edge, the four bands not overlapping (the corners belong
+// to the top and bottom ones); a box narrower than two widths is filled. A dotted
+// one-pixel pen walks the perimeter once, clockwise from the top-left corner, 3 pixels
+// on and 3 off, the pattern carried round the corners.
+void drawBox(PixelView dst, QRect box, const Pen &pen, QRect *changed = nullptr);
 
 // The outline of an axis-aligned ellipse centred on `centre` with radii rx, ry (pixels,
 // fractional allowed). A one-pixel pen draws a connected one-pixel outline; a wider pen

@@ -1,7 +1,6 @@
 #include "platform/win32.h"
 
 #include "platform/backend.h"
-#include "platform/picture_box.h"
 #include "platform/raster.h"
 #include "platform/windows.h"
 
@@ -27,19 +26,12 @@ DeviceContext &screenContext()
 
 // A view of a surface that is only read: it never detaches an image shared with
 // another one. Surfaces are Format_RGB32; anything else is converted into `converted`.
-raster::PixelView sourceView(const QImage &image, QImage &converted)
+raster::ConstPixelView sourceView(const QImage &image, QImage &converted)
 {
-    const QImage *source = &image;
-    if (image.format() != QImage::Format_RGB32) {
-        converted = image.convertToFormat(QImage::Format_RGB32);
-        source = &converted;
-    }
-    if (source->isNull())
-        return raster::PixelView{};
-    return raster::PixelView{
-        const_cast<uint32_t *>(reinterpret_cast<const uint32_t *>(source->constBits())),
-        source->width(), source->height(),
-        static_cast<int>(source->bytesPerLine() / qsizetype(sizeof(uint32_t)))};
+    if (image.format() == QImage::Format_RGB32)
+        return raster::constViewOf(image);
+    converted = image.convertToFormat(QImage::Format_RGB32);
+    return raster::constViewOf(converted);
 }
 
 bool isUsable(HDC hdc)
@@ -110,11 +102,10 @@ HDC GetDC(HWND hwnd)
         DeviceContext &screen = screenContext();
         screen.image = &windows::composeWholeScreen();
         screen.owner = nullptr;
-        screen.isScreen = true;
         return &screen;
     }
-    if (windows::isWindow(hwnd) && hwnd->pictureBox)
-        return hwnd->pictureBox->hDC();
+    if (windows::isWindow(hwnd) && hwnd->surfaceOwner)
+        return hwnd->surfaceOwner->hDC();
     return nullptr;
 }
 
@@ -131,7 +122,7 @@ BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWOR
     // must happen before the source is read.
     const raster::PixelView target = raster::viewOf(*dst->image);
     QImage converted;
-    const raster::PixelView source = sourceView(*src->image, converted);
+    const raster::ConstPixelView source = sourceView(*src->image, converted);
     QRect changed;
     raster::copyBlock(target, x, y, source, x1, y1, cx, cy, &changed);
     reportChange(dst, changed);
@@ -145,7 +136,7 @@ BOOL StretchBlt(HDC dst, int xDest, int yDest, int wDest, int hDest, HDC src, in
         return 0;
     const raster::PixelView target = raster::viewOf(*dst->image);
     QImage converted;
-    const raster::PixelView source = sourceView(*src->image, converted);
+    const raster::ConstPixelView source = sourceView(*src->image, converted);
     QRect changed;
     raster::stretchBlock(target, xDest, yDest, wDest, hDest, source, xSrc, ySrc, wSrc, hSrc,
                          &changed);
@@ -165,7 +156,7 @@ BOOL AlphaBlend(HDC dst, int xDest, int yDest, int wDest, int hDest, HDC src, in
     const auto alpha = static_cast<uint8_t>((blendFunction >> 16) & 0xffu);
     const raster::PixelView target = raster::viewOf(*dst->image);
     QImage converted;
-    const raster::PixelView source = sourceView(*src->image, converted);
+    const raster::ConstPixelView source = sourceView(*src->image, converted);
     QRect changed;
     raster::blendBlock(target, xDest, yDest, wDest, hDest, source, xSrc, ySrc, wSrc, hSrc, alpha,
                        &changed);
@@ -183,7 +174,7 @@ BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF colour, UINT type)
     const uint32_t surface = pixelFromColorref(colour);
     if ((image.pixel(x, y) | 0xff000000u) != surface)
         return 0;
-    const uint32_t fill = pixelFromColorref(hdc->owner ? hdc->owner->FillColor : RGB(0, 0, 0));
+    const uint32_t fill = pixelFromColorref(hdc->owner ? hdc->owner->floodFillColour() : RGB(0, 0, 0));
     QRect changed;
     raster::floodFillSurface(raster::viewOf(image), x, y, surface, fill, &changed);
     reportChange(hdc, changed);

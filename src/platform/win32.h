@@ -7,8 +7,6 @@
 #include <QImage>
 #include <QRect>
 
-class PictureBox;
-
 // ---- Types ---------------------------------------------------------------------------
 
 using BOOL = int32_t;
@@ -25,14 +23,31 @@ using LONG_PTR = intptr_t;
 struct WindowRecord;
 using HWND = WindowRecord *;  // pointer-sized handle; null is the desktop
 
-// A device context: a surface plus the picture box (if any) that shows it, so that
-// writes are reported as damage. The screen's DC holds a composed copy of the screen.
+struct DeviceContext;
+using HDC = DeviceContext *;
+
+// What shows the surfaces that device contexts write to (the picture box): it gives a
+// window's DC and hears of every change, so that it can repaint just that.
+class SurfaceOwner {
+public:
+    // The DC that GetDC gives for the owner's window.
+    virtual HDC hDC() = 0;
+    // The rectangle of pixels a writer (BitBlt, AlphaBlend, ExtFloodFill) changed on
+    // `image`, one of the owner's surfaces.
+    virtual void imageChanged(const QImage *image, QRect rect) = 0;
+    // The colour ExtFloodFill fills with.
+    virtual COLORREF floodFillColour() const = 0;
+
+protected:
+    ~SurfaceOwner() = default;
+};
+
+// A device context: a surface plus the owner (if any) that shows it, so that writes are
+// reported as damage. The screen's DC holds a composed copy of the screen.
 struct DeviceContext {
     QImage *image = nullptr;
-    PictureBox *owner = nullptr;  // told about every changed rectangle, may be null
-    bool isScreen = false;
+    SurfaceOwner *owner = nullptr;  // told about every changed rectangle, may be null
 };
-using HDC = DeviceContext *;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 

@@ -40,9 +40,9 @@ struct WindowRecord {
     // True when the window's pixels cover its whole rectangle opaquely (so a screen copy
     // under it needs no desktop grab).
     bool opaque = true;
-    // The picture box this window shows, if any: GetDC(hwnd) gives its hDC. Set by the
-    // picture box for its own window.
-    PictureBox *pictureBox = nullptr;
+    // What shows its surface in this window, if anything: GetDC(hwnd) gives its hDC. Set
+    // by the owner (the picture box) for its own window.
+    SurfaceOwner *surfaceOwner = nullptr;
     // True when defaultHandler consumes WM_MOUSEWHEEL. Otherwise the default procedure
     // of a child passes the wheel on to its parent, as the system does, so that a
     // notch over a control reaches the form (and a procedure that replaced the form's).

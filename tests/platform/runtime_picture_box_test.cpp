@@ -568,7 +568,7 @@ protected:
 TEST_F(WindowedBox, TheWindowFollowsTheBoxGeometry)
 {
     EXPECT_EQ(box->hWnd()->parent, form);
-    EXPECT_EQ(box->hWnd()->pictureBox, box.get());
+    EXPECT_EQ(box->hWnd()->surfaceOwner, box.get());
     EXPECT_EQ(box->hWnd()->rect, QRect(10, 20, 40, 30));
     EXPECT_EQ(box->widget()->geometry(), QRect(10, 20, 40, 30));
     EXPECT_EQ(windows::screenRect(box->hWnd()), QRect(110, 70, 40, 30));

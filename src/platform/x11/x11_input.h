@@ -30,7 +30,6 @@ public:
     int socketDescriptor() const;
     // The X screen in device pixels.
     QSize screenSize() const;
-    bool hasRawEvents() const;
 
     // Virtual-key codes: buttons 1, 2, 4 (left, right, middle) and the keys the program
     // polls.
