@@ -1,5 +1,6 @@
 #include "app/picture_folders.h"
 
+#include "platform/bmp.h"
 #include "platform/files.h"
 #include "platform/forms.h"
 
@@ -48,7 +49,7 @@ QString timestampName(const QDateTime &moment)
 bool savePicture(const QImage &picture, Folder folder, const QString &fileName)
 {
     const QString path = folderPath(folder) + QLatin1Char('/') + fileName;
-    if (files::saveBmp(picture, path))
+    if (bmp::save(picture, path))
         return true;
     const QString reason = QString::fromLocal8Bit(std::strerror(errno));
     MsgBox(QStringLiteral("The picture could not be saved as ") + QDir::cleanPath(path)

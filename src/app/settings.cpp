@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include "app/settings_reader.h"
 #include "app/shared_state.h"
 #include "platform/files.h"
 #include "platform/forms.h"
@@ -52,7 +53,7 @@ void LoadSettings()
         return;
     shared.SettingsFileNo = SettingsFileNumber;
 
-    files::ValueReader reader(*content);
+    settings::ValueReader reader(*content);
     const auto readInto = [&reader](auto &variable) {
         using Value = std::remove_reference_t<decltype(variable)>;
         const std::optional<qint64> value = reader.next(std::numeric_limits<Value>::min(),

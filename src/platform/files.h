@@ -1,12 +1,13 @@
 #pragma once
-// Folders, listings, BMP pictures and the small text files of the program.
+// Folders, listings and whole files: read, replaced atomically, created empty. (BMP
+// pictures are in bmp.h.)
 //
 // Every function reports failure through its result; none throws and none shows
 // anything. Paths are local file-system paths (UTF-8 in QString).
 
-#include <QImage>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -43,24 +44,6 @@ bool copyFolderContent(const QString &from, const QString &to);
 // could not be opened through the string. Empty when the folder cannot be read.
 QStringList listFileNames(const QString &folder);
 
-// Writes a 24-bit uncompressed BMP through replaceFile, so a failed write never
-// leaves half a file. False on any failure, with errno saying why.
-bool saveBmp(const QImage &picture, const QString &path);
-
-// Reads a BMP (any depth the format allows: 1, 4, 8, 16, 24, 32 bits, uncompressed or
-// RLE) into a Format_RGB32 image. A damaged, truncated or absurdly large file (more
-// than 16384 pixels on a side or 256 MiB of pixels) gives nothing: no crash, no huge
-// allocation.
-//
-// Headers: the 12-byte core header and the 40-, 52-, 56-, 108- and 124-byte info
-// headers. Compression: none; RLE8 and RLE4 (bottom-up only, pixels the runs skip are
-// black, runs past the right edge are clipped); bit fields (16 and 32 bits, each mask
-// one contiguous run of bits). 16 bits without bit fields are 5-5-5. Alpha is dropped.
-// Any pixel naming a colour missing from the palette fails the picture. The padding
-// of the last row may be missing; anything else short of the pixels fails. Files over
-// 272 MiB are refused unread.
-std::optional<QImage> loadPicture(const QString &path);
-
 // Replaces the file at `path` with `bytes` atomically: the bytes go to a temporary
 // file beside it, are flushed to disk, and the temporary is renamed over the target.
 // On failure the old file is left as it was and the temporary is removed.
@@ -71,32 +54,13 @@ std::optional<QImage> loadPicture(const QString &path);
 bool replaceFile(const QString &path, const QByteArray &bytes);
 
 // The whole content of a regular file (or of one a link points to), or nothing when
-// it cannot be read or is no regular file.
-std::optional<QByteArray> readFile(const QString &path);
+// it cannot be read, is no regular file or holds more than `mostBytes`.
+std::optional<QByteArray> readFile(const QString &path,
+                                   qint64 mostBytes = std::numeric_limits<qint64>::max());
 
 // Creates an empty file if nothing of that name exists. True when a regular file of
 // that name is there afterwards (made now, or already there and left untouched);
 // false when it cannot be made or something else, such as a folder, is in the way.
 bool createEmptyFile(const QString &path);
-
-// Sequential reading of decimal values, as the settings file is read: values are
-// separated by line ends or commas, leading spaces are skipped. Each call returns the
-// next value, or nothing at the end of the data or at a value that is not a decimal
-// integer within [minimum, maximum].
-//
-// A field is: spaces, an optional '-', one or more digits, spaces. It ends at a comma,
-// CR LF (one terminator), LF, CR or the end of the data. Anything else in it (a '+',
-// a tab, letters, a space between digits) or an empty field gives nothing. Each call
-// consumes one field and its terminator, whether its value is good or not.
-class ValueReader {
-public:
-    explicit ValueReader(QByteArray data);
-    bool atEnd() const;
-    std::optional<qint64> next(qint64 minimum, qint64 maximum);
-
-private:
-    QByteArray m_data;
-    qsizetype m_position = 0;
-};
 
 }  // namespace files

@@ -3,6 +3,7 @@
 
 #include "capture_fixture.h"
 
+#include "platform/bmp.h"
 #include "platform/files.h"
 
 #include <QDir>
@@ -43,7 +44,7 @@ TEST_F(PictureFileTest, SavesWriteTheirPictureUnderTheTimestamp)
         }
         const QString path = programFolder() + QLatin1Char('/') + QString::fromLatin1(c.folder)
             + QStringLiteral("/2006_0103_0905_07.bmp");
-        const std::optional<QImage> written = files::loadPicture(path);
+        const std::optional<QImage> written = bmp::load(path);
         ASSERT_TRUE(written.has_value()) << path.toStdString();
         EXPECT_TRUE(samePixels(*written, expected));
         EXPECT_EQ(shared.DrawEnabled, -1);

@@ -3,6 +3,7 @@
 
 #include "capture_fixture.h"
 
+#include "platform/bmp.h"
 #include "platform/files.h"
 #include "toolbar/toolbar_controls.h"
 #include "wheel/mouse_wheel.h"
@@ -301,7 +302,7 @@ TEST_F(HotkeyTest, ScreenshotVariantWritesAFileAndOpensNoCanvas)
     EXPECT_TRUE(toolbar().Visible());
     EXPECT_EQ(shared.DrawEnabled, -1);
     const QString path = programFolder() + QStringLiteral("/PicSave/2005_1121_1324_43.bmp");
-    const std::optional<QImage> written = files::loadPicture(path);
+    const std::optional<QImage> written = bmp::load(path);
     ASSERT_TRUE(written.has_value()) << path.toStdString();
     // The toolbar was hidden for the shot: the file is the desktop alone.
     EXPECT_TRUE(samePixels(*written, desktop));

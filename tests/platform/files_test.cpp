@@ -1,3 +1,4 @@
+#include "platform/bmp.h"
 #include "platform/files.h"
 
 #include <QDir>
@@ -385,9 +386,9 @@ TEST(BmpTest, SavedFilesHaveTheExactLayoutAndReadBack)
                 image.setPixel(x, y, 0xff000000u | (random() & 0xffffffu));
         const QString path = dir.filePath(QString::fromStdString(name) + ".bmp");
 
-        ASSERT_TRUE(files::saveBmp(image, path)) << name;
+        ASSERT_TRUE(bmp::save(image, path)) << name;
         EXPECT_EQ(contentOf(path), referenceBmp(image)) << name;
-        const auto loaded = files::loadPicture(path);
+        const auto loaded = bmp::load(path);
         ASSERT_TRUE(loaded) << name;
         EXPECT_EQ(loaded->format(), QImage::Format_RGB32) << name;
         EXPECT_EQ(*loaded, image) << name;
@@ -401,10 +402,10 @@ TEST(BmpTest, SavingConvertsOtherFormats)
     image.setPixel(1, 0, qRgb(0, 255, 0));
     image.setPixel(2, 0, qRgb(1, 2, 3));
     QTemporaryDir dir;
-    ASSERT_TRUE(files::saveBmp(image, dir.filePath("picture.bmp")));
+    ASSERT_TRUE(bmp::save(image, dir.filePath("picture.bmp")));
     EXPECT_EQ(contentOf(dir.filePath("picture.bmp")),
               referenceBmp(image.convertToFormat(QImage::Format_RGB32)));
-    EXPECT_FALSE(files::saveBmp(QImage(), dir.filePath("null.bmp")));
+    EXPECT_FALSE(bmp::save(QImage(), dir.filePath("null.bmp")));
     EXPECT_FALSE(files::exists(dir.filePath("null.bmp")));
 }
 
@@ -557,7 +558,7 @@ protected:
     {
         const QString path = m_dir.filePath("picture.bmp");
         writeBytes(path, file);
-        return files::loadPicture(path);
+        return bmp::load(path);
     }
 };
 
@@ -668,8 +669,8 @@ TEST_F(BmpReadTest, DamagedFilesFail)
     };
     for (const Row &row : rows)
         EXPECT_FALSE(load(row.file)) << row.name;
-    EXPECT_FALSE(files::loadPicture(m_dir.filePath("missing.bmp")));
-    EXPECT_FALSE(files::loadPicture(m_dir.path()));
+    EXPECT_FALSE(bmp::load(m_dir.filePath("missing.bmp")));
+    EXPECT_FALSE(bmp::load(m_dir.path()));
 }
 
 // Random damage to valid files: whatever comes out must be a sane picture. (Run
@@ -692,71 +693,6 @@ TEST_F(BmpReadTest, RandomDamageNeverCrashes)
             }
         }
     }
-}
-
-// ---------------------------------------------------------------------------
-// Settings values
-
-TEST(ValueReaderTest, ReadsFieldsAsTheSettingsFileHoldsThem)
-{
-    constexpr qint64 kLongMin = INT32_MIN, kLongMax = INT32_MAX;
-    constexpr qint64 kIntegerMin = -32768, kIntegerMax = 32767;
-    using Values = std::vector<std::optional<qint64>>;
-    struct Row {
-        const char *name;
-        QByteArray data;
-        Values expected;  // then the reader is at the end
-        qint64 minimum = kLongMin;
-        qint64 maximum = kLongMax;
-    };
-    const Row rows[] = {
-        {"empty data", "", {}},
-        {"lines ending in CR LF", "0\r\n-600\r\n255\r\n", {0, -600, 255}},
-        {"CR LF is one terminator, LF CR two", "1\r\n2\n\r3", {1, 2, std::nullopt, 3}},
-        {"LF and CR alone", "1\n2\r3", {1, 2, 3}},
-        {"commas", "1,2,,3", {1, 2, std::nullopt, 3}},
-        {"leading and trailing spaces", "  5\r\n 6 ,-7  ", {5, 6, -7}},
-        {"empty line", "\r\n4\r\n", {std::nullopt, 4}},
-        {"16-bit range", "-32768\r\n32767\r\n40000\r\n-32769\r\n7",
-         {-32768, 32767, std::nullopt, std::nullopt, 7}, kIntegerMin, kIntegerMax},
-        {"32-bit range", "2147483647,-2147483648,2147483648", {INT32_MAX, INT32_MIN, std::nullopt}},
-        {"64-bit edges", "9223372036854775807,-9223372036854775808,9223372036854775808,"
-                         "99999999999999999999999",
-         {INT64_MAX, INT64_MIN, std::nullopt, std::nullopt}, INT64_MIN, INT64_MAX},
-        {"letters and signs", "abc\r\n+5\r\n5x\r\n-\r\n--5\r\n5-\r\n1", {std::nullopt, std::nullopt,
-         std::nullopt, std::nullopt, std::nullopt, std::nullopt, 1}},
-        {"spaces inside, tabs, a decimal point", "1 2\r\n\t3\r\n4.0\r\n- 5\r\n6",
-         {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 6}},
-        {"leading zeros and minus zero", "007\r\n-0", {7, 0}},
-        {"trailing comma leaves nothing", "1,", {1}},
-        {"terminator alone", ",", {std::nullopt}},
-    };
-    for (const Row &row : rows) {
-        files::ValueReader reader(row.data);
-        for (size_t i = 0; i < row.expected.size(); ++i) {
-            EXPECT_FALSE(reader.atEnd()) << row.name << ", value " << i;
-            EXPECT_EQ(reader.next(row.minimum, row.maximum), row.expected[i])
-                << row.name << ", value " << i;
-        }
-        EXPECT_TRUE(reader.atEnd()) << row.name;
-        EXPECT_EQ(reader.next(row.minimum, row.maximum), std::nullopt) << row.name;
-    }
-}
-
-TEST(ValueReaderTest, ReadsAFirstRunSettingsFile)
-{
-    const std::vector<qint64> values = {0, -600, 0, 0, 3, 2, 0, 0, 0, 0, 255, 0, 0,
-                                        1, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0};
-    QByteArray file;
-    for (qint64 value : values)
-        file += QByteArray::number(value) + "\r\n";
-    files::ValueReader reader(file);
-    for (size_t line = 0; line < values.size(); ++line) {
-        const bool isLong = line < 7;
-        EXPECT_EQ(reader.next(isLong ? INT32_MIN : -32768, isLong ? INT32_MAX : 32767), values[line])
-            << "line " << line + 1;
-    }
-    EXPECT_TRUE(reader.atEnd());
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// BMP pictures: the program writes 24-bit uncompressed files and reads what other
+// programs write. Failures are reported through the result; nothing throws.
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+namespace bmp {
+
+// Writes a 24-bit uncompressed BMP through files::replaceFile, so a failed write never
+// leaves half a file. False on any failure, with errno saying why.
+bool save(const QImage &picture, const QString &path);
+
+// Reads a BMP (any depth the format allows: 1, 4, 8, 16, 24, 32 bits, uncompressed or
+// RLE) into a Format_RGB32 image. A damaged, truncated or absurdly large file (more
+// than 16384 pixels on a side or 256 MiB of pixels) gives nothing: no crash, no huge
+// allocation.
+//
+// Headers: the 12-byte core header and the 40-, 52-, 56-, 108- and 124-byte info
+// headers. Compression: none; RLE8 and RLE4 (bottom-up only, pixels the runs skip are
+// black, runs past the right edge are clipped); bit fields (16 and 32 bits, each mask
+// one contiguous run of bits). 16 bits without bit fields are 5-5-5. Alpha is dropped.
+// Any pixel naming a colour missing from the palette fails the picture. The padding
+// of the last row may be missing; anything else short of the pixels fails. Files over
+// 272 MiB are refused unread.
+std::optional<QImage> load(const QString &path);
+
+}  // namespace bmp
