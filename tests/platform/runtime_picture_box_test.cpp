@@ -15,7 +15,9 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -761,6 +763,54 @@ TEST_F(WindowedBox, TheViewRepaintsOnlyWhatChanged)
     box->Line(5, 6, 12, 6, RGB(0, 0, 0));
     paintsSettle();
     EXPECT_EQ(spy.painted.boundingRect(), QRect(5, 6, 8, 1));
+}
+
+// The view copies the changed rectangles straight into the window's backing store (the
+// offscreen platform has a raster one). The window must then hold what the toolkit's
+// own drawing of the surface gives, at the box's place in it, and nothing elsewhere.
+TEST_F(WindowedBox, TheBackingStoreHoldsWhatOrdinaryPaintingGives)
+{
+    const QRect place(10, 20, 40, 30);  // the box in its window
+    const auto windowPixels = [&] {
+        return formWidget->screen()
+            ->grabWindow(formWidget->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    formWidget->show();
+    // The window paints once it is exposed, which the platform says through an event.
+    for (int round = 0; round < 100 && !formWidget->windowHandle()->isExposed(); ++round)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(formWidget->windowHandle()->isExposed());
+    box->setAutoRedraw(false);
+    box->setScaleMode(3);
+    box->setPicture(noise(40, 30, 9));
+    formWidget->repaint();
+    const QImage before = windowPixels();
+    ASSERT_EQ(before.size(), formWidget->size());
+
+    std::vector<QRect> changed;
+    box->surfaceChanged = [&](QRect rect) { changed.push_back(rect); };
+    box->Line(3, 4, 33, 25, RGB(255, 0, 0));
+    box->Line(0, 29, 39, 29, RGB(0, 0, 255));
+    ASSERT_EQ(changed.size(), 2u);
+    // What an update of those rectangles paints, painted now.
+    for (const QRect &rect : changed)
+        box->widget()->repaint(rect);
+
+    const QImage after = windowPixels();
+    const QImage ordinary = box->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(ordinary.size(), place.size());
+    EXPECT_TRUE(differences(ordinary, box->surface()).empty());
+    const std::vector<QPoint> wrong = differences(after.copy(place), ordinary);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " pixels differ, within " << boundsOf(wrong).x()
+                               << ", " << boundsOf(wrong).y() << " " << boundsOf(wrong).width()
+                               << " x " << boundsOf(wrong).height();
+    // Outside the box the window kept its pixels.
+    QImage outside = after;
+    raster::copyBlock(raster::viewOf(outside), place.x(), place.y(), raster::constViewOf(before),
+                      place.x(), place.y(), place.width(), place.height());
+    EXPECT_TRUE(differences(outside, before).empty());
 }
 
 // Whichever goes first, the form's window or its widget, the box goes quietly after.
