@@ -248,6 +248,25 @@ focus_is_in() {  # window
     [ "$((focus))" -eq "$(($1))" ] || is_inside "$focus" "$1"
 }
 
+# ---- The toolbar ---------------------------------------------------------------------
+
+# The toolbar of process $1, shown or not: titled "  Inkveil" and 150 x 38 (the tray
+# icon's window may carry the same title).
+toolbar_of() {  # pid
+    local window
+    for window in $(xdotool search --all --pid "$1" --name '^  Inkveil$' 2>/dev/null); do
+        [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "150 38" ] && echo "$window"
+    done | head -n 1
+}
+
+toolbar_shown() {  # pid
+    local window
+    window=$(toolbar_of "$1")
+    [ -n "$window" ] && is_viewable "$window"
+}
+
+toolbar_gone() { ! toolbar_shown "$1"; }  # pid
+
 # ---- The capture's windows -----------------------------------------------------------
 
 screen_size() { xdpyinfo | awk '/dimensions:/ { print $2; exit }'; }  # WIDTHxHEIGHT

@@ -8,13 +8,6 @@ SCREEN_HEIGHT=1080
 PALETTE_X=$(((SCREEN_WIDTH - 194) / 2))   # 863: centred across
 PALETTE_Y=$(((SCREEN_HEIGHT - 492) / 2))  # 294: placed as if 492 pixels tall
 
-toolbar_of() { xdotool search --all --pid "$1" --name '^  Inkveil$' 2>/dev/null | head -n 1; }
-toolbar_shown() {
-    local window
-    window=$(toolbar_of "$1")
-    [ -n "$window" ] && is_viewable "$window"
-}
-
 # The topmost viewable child of the root window (xwininfo lists the top one first).
 topmost_window() {
     local id

@@ -7,13 +7,6 @@
 TOOLBAR_X=$(((1920 - 150) / 2))   # 885
 TOOLBAR_Y=$(((1080 - 38) / 2))    # 521
 
-toolbar_of() { xdotool search --all --pid "$1" --name '^  Inkveil$' 2>/dev/null | head -n 1; }
-toolbar_shown() {
-    local window
-    window=$(toolbar_of "$1")
-    [ -n "$window" ] && is_viewable "$window"
-}
-
 tray_ready && fail "this desktop should have no tray host"
 
 note "first start in an empty folder, no tray"

@@ -7,17 +7,6 @@ SCREEN_HEIGHT=1080
 TOOLBAR_X=$(((SCREEN_WIDTH - 150) / 2))   # 885
 TOOLBAR_Y=$(((SCREEN_HEIGHT - 38) / 2))   # 521
 
-# The toolbar's window (its title is "  Inkveil"), viewable or not.
-toolbar_of() { xdotool search --all --pid "$1" --name '^  Inkveil$' 2>/dev/null | head -n 1; }
-
-toolbar_shown() {  # pid
-    local window
-    window=$(toolbar_of "$1")
-    [ -n "$window" ] && is_viewable "$window"
-}
-
-toolbar_gone() { ! toolbar_shown "$1"; }
-
 # The toolbar is viewable, exactly 150 x 38 at the given place.
 expect_toolbar_at() {  # pid x y
     expect "toolbar_shown $1" 5 "the toolbar should be shown"
