@@ -94,6 +94,10 @@ public:
 
 private:
     class WindowEvents;
+    // How often a loop that waits for a mouse button (the move loop, the tray's right
+    // click) looks again.
+    static constexpr int MoveLoopStepMs = 10;
+
     struct TimerEntry {
         QTimer *timer = nullptr;
         std::function<void()> tick;
@@ -119,7 +123,11 @@ private:
     void windowMovedByUser(QWidget *widget);
     bool learnFrame(WindowRecord &window, WindowState &state);
     void windowClosedByUser(QWidget *widget);
+    std::unique_ptr<QObject> createWindowEvents();
+    void watchTerminationSignals();
+    void unwatchTerminationSignals();
     void handleSignal();
+    void releaseInstanceLock();
     void releaseEverything();
 
     std::unique_ptr<x11::InputConnection> m_input;
@@ -140,7 +148,7 @@ private:
     };
     std::map<int, TrayIcon> m_trayIcons;
 
-    std::unique_ptr<WindowEvents> m_windowEvents;
+    std::unique_ptr<QObject> m_windowEvents;  // a WindowEvents
     QObject *m_drainBeforeInput = nullptr;
     std::unordered_map<WindowRecord *, WindowState> m_windows;
     std::unordered_map<QWidget *, WindowRecord *> m_windowOfWidget;

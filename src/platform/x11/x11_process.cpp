@@ -1,0 +1,241 @@
+// The process side of X11Backend: the clock and the timers, the end of the program, the
+// termination signals and the single-instance lock.
+
+#include "platform/x11/x11_backend.h"
+
+#include "platform/x11/x11_input.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// The signal handler may only write a byte; the event loop reads it and runs the
+// program's own handler on the user-interface thread.
+int g_signalPipe[2] = {-1, -1};
+constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void onTerminationSignal(int signal)
+{
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t written = write(g_signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+// ---- ClockService ----------------------------------------------------------------------
+
+qint64 X11Backend::monotonicMs()
+{
+    return m_clock.elapsed();
+}
+
+QDateTime X11Backend::localDateTime()
+{
+    return QDateTime::currentDateTime();
+}
+
+void X11Backend::sleep(int ms)
+{
+    if (ms > 0)
+        QThread::msleep(ulong(ms));
+}
+
+void X11Backend::processEvents()
+{
+    if (!m_exited)
+        QCoreApplication::processEvents();
+}
+
+int X11Backend::startTimer(int intervalMs, std::function<void()> tick)
+{
+    if (m_exited)
+        return 0;
+    const int id = m_nextTimer++;
+    auto *timer = new QTimer;
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(std::max(intervalMs, 0));
+    QObject::connect(timer, &QTimer::timeout, timer, [this, id] { runTimer(id); });
+    m_timers[id] = TimerEntry{timer, std::move(tick)};
+    timer->start();
+    return id;
+}
+
+void X11Backend::runTimer(int id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end() || it->second.running || it->second.stopped || m_exited)
+        return;
+    // The entry stays in the map while its tick runs (stopTimer only marks it), so the
+    // tick is never destroyed under its own feet.
+    it->second.running = true;
+    // Timers run right after the event loop has polled, and drained, the input
+    // connection: the tick's key queries need not read it again.
+    m_input->noteSocketWatched();
+    it->second.tick();
+    it = m_timers.find(id);
+    if (it == m_timers.end())
+        return;
+    it->second.running = false;
+    if (it->second.stopped) {
+        it->second.timer->deleteLater();
+        m_timers.erase(it);
+    }
+}
+
+void X11Backend::stopTimer(int id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end())
+        return;
+    it->second.timer->stop();
+    if (it->second.running) {
+        it->second.stopped = true;
+        return;
+    }
+    it->second.timer->deleteLater();
+    m_timers.erase(it);
+}
+
+void X11Backend::exitProcess(int code)
+{
+    if (m_exited)
+        return;
+    m_exited = true;
+    m_exitCode = code;
+    releaseEverything();
+    QCoreApplication::exit(code);
+}
+
+// ---- Termination signals ---------------------------------------------------------------
+
+void X11Backend::watchTerminationSignals()
+{
+    if (g_signalPipe[0] >= 0 || pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    m_signalNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(m_signalNotifier, &QSocketNotifier::activated, m_signalNotifier,
+                     [this] { handleSignal(); });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : TerminationSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+void X11Backend::unwatchTerminationSignals()
+{
+    if (!m_signalNotifier)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (int signal : TerminationSignals)
+        sigaction(signal, &action, nullptr);
+    delete m_signalNotifier;
+    m_signalNotifier = nullptr;
+    close(g_signalPipe[0]);
+    close(g_signalPipe[1]);
+    g_signalPipe[0] = g_signalPipe[1] = -1;
+}
+
+void X11Backend::setTerminationHandler(std::function<void()> handler)
+{
+    m_terminationHandler = std::move(handler);
+}
+
+void X11Backend::handleSignal()
+{
+    char bytes[16];
+    bool received = false;
+    while (read(g_signalPipe[0], bytes, sizeof bytes) > 0)
+        received = true;
+    if (!received || m_exited)
+        return;
+    if (m_terminationHandler) {
+        const std::function<void()> handler = m_terminationHandler;
+        handler();
+    } else {
+        exitProcess(0);
+    }
+}
+
+// ---- The single-instance lock ----------------------------------------------------------
+
+bool X11Backend::acquireInstanceLock(const QString &executablePath)
+{
+    QString path = QFileInfo(executablePath).canonicalFilePath();
+    if (path.isEmpty())
+        path = QFileInfo(executablePath).absoluteFilePath();
+    if (m_lockDescriptor >= 0)
+        return m_lockedPath == path;
+    const QByteArray key =
+        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    // The lock lives in a folder of the user's own: the runtime folder, else the cache.
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable()) {
+        folder = qEnvironmentVariable("XDG_CACHE_HOME");
+        if (folder.isEmpty() || QDir::isRelativePath(folder))
+            folder = QDir::homePath() + QStringLiteral("/.cache");
+        folder += QStringLiteral("/inkveil");
+        QDir().mkpath(folder);
+    }
+    const QString name = QStringLiteral("inkveil-%1.lock").arg(QString::fromLatin1(key));
+    const QByteArray file = QFile::encodeName(QDir(folder).filePath(name));
+    // An instance removes its file as it leaves, still holding the lock. Whoever opened
+    // the file before that and locks it afterwards holds a file that is no longer the
+    // one at the path, and tries again with the path's new file.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        // Close-on-exec: a program started from here must not keep the lock alive after us.
+        const int descriptor =
+            open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (descriptor < 0)
+            break;
+        // The kernel drops the lock of a process that dies, however it dies; its file is
+        // then taken over as it is.
+        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            close(descriptor);
+            return false;
+        }
+        struct stat locked, named;
+        if (fstat(descriptor, &locked) == 0 && stat(file.constData(), &named) == 0
+            && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+            m_lockDescriptor = descriptor;
+            m_lockedPath = path;
+            m_lockFile = file;
+            return true;
+        }
+        close(descriptor);
+    }
+    qWarning("%s: cannot lock %s; running without the single-instance check", __func__,
+             file.constData());
+    return true;
+}
+
+void X11Backend::releaseInstanceLock()
+{
+    if (m_lockDescriptor < 0)
+        return;
+    // Removed while still locked, so that no stale file stays behind (see
+    // acquireInstanceLock for the instance that opened it meanwhile).
+    unlink(m_lockFile.constData());
+    close(m_lockDescriptor);
+    m_lockDescriptor = -1;
+}
+
+}  // namespace platform

@@ -1,0 +1,218 @@
+// The shell side of X11Backend: the tray icon, menus and message boxes, the clipboard,
+// the printer, other programs and the busy cursor.
+
+#include "platform/x11/x11_backend.h"
+
+#include "platform/win32.h"
+#include "platform/x11/x11_confinement.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QSystemTrayIcon>
+#include <QThread>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// The mouse message numbers the tray callback carries.
+constexpr int LeftButtonDown = 513;
+constexpr int LeftButtonDoubleClick = 515;
+constexpr int RightButtonUp = 517;
+constexpr int MiddleButtonDown = 519;
+
+// How long a right press on the tray icon may be held before the release is reported
+// anyway.
+constexpr int TrayReleaseWaitMs = 10000;
+
+QIcon trayIconPicture(const QImage &icon)
+{
+    if (!icon.isNull())
+        return QIcon(QPixmap::fromImage(icon));
+    // The tray draws nothing for an empty icon; a plain square keeps it clickable.
+    QPixmap square(22, 22);
+    square.fill(QColor(192, 192, 192));
+    QPainter painter(&square);
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, 21, 21);
+    return QIcon(square);
+}
+
+}  // namespace
+
+bool X11Backend::addTrayIcon(int id, const QString &tip, const QImage &icon,
+                             std::function<void(int mouseMessage)> onMouse)
+{
+    if (m_exited)
+        return false;
+    TrayIcon &tray = m_trayIcons[id];
+    tray.onMouse = std::move(onMouse);
+    if (!tray.icon) {
+        tray.icon = new QSystemTrayIcon;
+        QSystemTrayIcon *icon = tray.icon;
+        // Reported once the tray's own mouse handling has returned, so that a menu or a
+        // window opened by the program does not run inside it.
+        auto report = [this, icon, id](int message) {
+            auto it = m_trayIcons.find(id);
+            if (m_exited || it == m_trayIcons.end() || it->second.icon != icon || !it->second.onMouse)
+                return;
+            const std::function<void(int)> onMouse = it->second.onMouse;
+            onMouse(message);
+        };
+        QObject::connect(icon, &QSystemTrayIcon::activated, icon,
+                         [this, icon, report](QSystemTrayIcon::ActivationReason reason) {
+            int message = 0;
+            switch (reason) {
+            case QSystemTrayIcon::Trigger: message = LeftButtonDown; break;
+            case QSystemTrayIcon::DoubleClick: message = LeftButtonDoubleClick; break;
+            case QSystemTrayIcon::Context: message = RightButtonUp; break;
+            case QSystemTrayIcon::MiddleClick: message = MiddleButtonDown; break;
+            default: return;
+            }
+            QMetaObject::invokeMethod(icon, [this, report, message] {
+                // The tray reports the right press; the program answers the release.
+                if (message == RightButtonUp) {
+                    QElapsedTimer waited;
+                    waited.start();
+                    while (!m_exited && isKeyDown(VK_RBUTTON) && waited.elapsed() < TrayReleaseWaitMs) {
+                        QCoreApplication::processEvents();
+                        QThread::msleep(MoveLoopStepMs);
+                    }
+                }
+                report(message);
+            }, Qt::QueuedConnection);
+        });
+    }
+    tray.icon->setIcon(trayIconPicture(icon));
+    tray.icon->setToolTip(tip);
+    // Shown even without a tray: the toolkit embeds it when a tray host appears.
+    tray.icon->show();
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void X11Backend::removeTrayIcon(int id)
+{
+    auto it = m_trayIcons.find(id);
+    if (it == m_trayIcons.end())
+        return;
+    // Later: this may run inside the icon's own click report.
+    it->second.icon->hide();
+    it->second.icon->deleteLater();
+    m_trayIcons.erase(it);
+}
+
+int X11Backend::popupMenu(const QStringList &items, QPoint at)
+{
+    if (m_exited)
+        return -1;
+    QMenu menu;
+    std::vector<QAction *> actions;
+    actions.reserve(size_t(items.size()));
+    for (const QString &item : items)
+        actions.push_back(item == QLatin1String("-") ? menu.addSeparator() : menu.addAction(item));
+    QAction *chosen = menu.exec(at);
+    // The menu's own pointer grab replaced a confinement.
+    m_confinement->reapply();
+    const auto found = std::find(actions.begin(), actions.end(), chosen);
+    return chosen && found != actions.end() ? int(found - actions.begin()) : -1;
+}
+
+ShellService::Answer X11Backend::messageBox(const QString &text, const QString &title,
+                                             Buttons buttons, bool questionIcon)
+{
+    QMessageBox box;
+    box.setWindowTitle(title);
+    box.setText(text);
+    box.setIcon(questionIcon ? QMessageBox::Question : QMessageBox::NoIcon);
+    box.setStandardButtons(buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No
+                                                     : QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    const int result = box.exec();
+    m_confinement->reapply();
+    if (buttons == Buttons::YesNo)
+        return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    return Answer::Ok;
+}
+
+void X11Backend::clearClipboard()
+{
+    QGuiApplication::clipboard()->clear();
+}
+
+void X11Backend::setClipboardImage(const QImage &image)
+{
+    QGuiApplication::clipboard()->setImage(image);
+}
+
+std::optional<QImage> X11Backend::clipboardImage()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasImage())
+        return std::nullopt;
+    const QImage image = QGuiApplication::clipboard()->image();
+    if (image.isNull())
+        return std::nullopt;
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool X11Backend::printPage(const QImage &page, bool landscape)
+{
+    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
+    if (printerInfo.isNull() || page.isNull())
+        return false;
+    QPrinter printer(printerInfo, QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    // The picture fills the page as far as its proportions allow, centred.
+    const QRect paper = painter.viewport();
+    const QSize fitted = page.size().scaled(paper.size(), Qt::KeepAspectRatio);
+    const QRect target(paper.x() + (paper.width() - fitted.width()) / 2,
+                       paper.y() + (paper.height() - fitted.height()) / 2, fitted.width(),
+                       fitted.height());
+    painter.setViewport(paper);
+    painter.setWindow(paper);
+    painter.drawImage(target, page);
+    return painter.end();
+}
+
+bool X11Backend::startProgram(const QStringList &arguments)
+{
+    if (arguments.isEmpty() || arguments.first().isEmpty())
+        return false;
+    return QProcess::startDetached(arguments.first(), arguments.mid(1));
+}
+
+bool X11Backend::openLocation(const QString &folderOrAddress)
+{
+    if (folderOrAddress.isEmpty())
+        return false;
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {folderOrAddress});
+}
+
+void X11Backend::setBusyCursor(bool busy)
+{
+    if (busy == m_busyCursor)
+        return;
+    m_busyCursor = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+}  // namespace platform
