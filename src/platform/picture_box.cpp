@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -83,14 +84,24 @@ public:
     ~View() override
     {
         // The parent widget may be torn down before the box: leave no dangling pointers.
-        if (m_box->ownsWindow())
-            m_box->m_window->widget = nullptr;
-        m_box->m_view = nullptr;
+        if (m_box)
+            m_box->forgetView();
+    }
+
+    // The box is going while this view may be inside one of its own events (a key that
+    // ends the capture): the view stops showing it and goes when the event is over.
+    void leaveBox()
+    {
+        m_box = nullptr;
+        hide();
+        deleteLater();
     }
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
+        if (!m_box)
+            return;
         const QImage &surface = m_box->m_surface;
         if (surface.isNull())
             return;
@@ -166,11 +177,13 @@ protected:
 
     void keyPressEvent(QKeyEvent *event) override
     {
-        platform::forwardKey(event, m_box->m_window, true);
+        if (m_box)
+            platform::forwardKey(event, m_box->m_window, true);
     }
     void keyReleaseEvent(QKeyEvent *event) override
     {
-        platform::forwardKey(event, m_box->m_window, false);
+        if (m_box)
+            platform::forwardKey(event, m_box->m_window, false);
     }
 
 private:
@@ -213,14 +226,21 @@ PictureBox::~PictureBox()
     if (ownsWindow())
         windows::destroyWindow(m_window);
     m_window = nullptr;
-    delete m_view;
+    if (m_view)
+        std::exchange(m_view, nullptr)->leaveBox();
 }
 
-// The parent's record may have taken this one along already, and a new record may have
-// been given the same address since.
+// The parent's record may have taken this one along already.
 bool PictureBox::ownsWindow() const
 {
-    return windows::isWindow(m_window) && m_window->surfaceOwner == this;
+    return windows::isWindow(m_window);
+}
+
+void PictureBox::forgetView()
+{
+    if (ownsWindow())
+        m_window->widget = nullptr;
+    m_view = nullptr;
 }
 
 // ---- Geometry ----------------------------------------------------------------------------

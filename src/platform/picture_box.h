@@ -150,6 +150,7 @@ private:
     void applyGeometry();
     void updateCursor();
     bool ownsWindow() const;
+    void forgetView();  // the view is being deleted
     LRESULT handleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     Kind m_kind;

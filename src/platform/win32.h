@@ -3,6 +3,7 @@
 // with their documented constants, provided on top of the window registry, the raster
 // operations and the active backend. Only what the program calls is here.
 
+#include <cstddef>
 #include <cstdint>
 #include <QImage>
 #include <QRect>
@@ -21,7 +22,45 @@ using LRESULT = intptr_t;
 using LONG_PTR = intptr_t;
 
 struct WindowRecord;
-using HWND = WindowRecord *;  // pointer-sized handle; null is the desktop
+
+// A window handle, pointer-sized; null is the desktop. A handle names one window for
+// that window's life only: it holds the window's place in the registry and the
+// generation of that place, which the registry counts up whenever a window there ends,
+// so a handle kept past its window never passes for a window made later (which may
+// even sit at the same address). Through a handle whose window is gone, record() and
+// the conversion give null.
+class HWND {
+public:
+    constexpr HWND() = default;
+    constexpr HWND(std::nullptr_t) {}
+    // The handle of a live record (null for null).
+    HWND(WindowRecord *record);
+
+    // The window's record, or null when the window is gone.
+    WindowRecord *record() const;
+    operator WindowRecord *() const { return record(); }
+    WindowRecord *operator->() const { return record(); }
+    WindowRecord &operator*() const { return *record(); }
+    // True for any handle but null, including one whose window is gone.
+    explicit operator bool() const { return m_value != 0; }
+
+    friend bool operator==(HWND a, HWND b) { return a.m_value == b.m_value; }
+    friend bool operator==(HWND a, std::nullptr_t) { return a.m_value == 0; }
+    friend bool operator==(HWND a, const WindowRecord *b) { return a.record() == b; }
+
+    // The handle as a number, and back (for the registry and the special handles).
+    constexpr uintptr_t value() const { return m_value; }
+    static constexpr HWND fromValue(uintptr_t value)
+    {
+        HWND handle;
+        handle.m_value = value;
+        return handle;
+    }
+
+private:
+    uintptr_t m_value = 0;
+};
+static_assert(sizeof(HWND) == sizeof(void *));
 
 struct DeviceContext;
 using HDC = DeviceContext *;
@@ -98,8 +137,8 @@ constexpr int GWL_EXSTYLE = -20;
 constexpr LONG WS_EX_LAYERED = 0x00080000;
 constexpr DWORD LWA_COLORKEY = 0x1, LWA_ALPHA = 0x2;
 
-inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(intptr_t(-1));
-inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(intptr_t(-2));
+inline constexpr HWND HWND_TOPMOST = HWND::fromValue(uintptr_t(-1));
+inline constexpr HWND HWND_NOTOPMOST = HWND::fromValue(uintptr_t(-2));
 constexpr UINT SWP_NOSIZE = 0x0001, SWP_NOMOVE = 0x0002, SWP_NOACTIVATE = 0x0010,
                SWP_SHOWWINDOW = 0x0040;
 constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5, SW_RESTORE = 9;

@@ -7,14 +7,22 @@
 #include <QRegion>
 #include <QWidget>
 #include <algorithm>
-#include <unordered_set>
+#include <memory>
 
 namespace windows {
 
 namespace {
 
+// A place for one window. Its generation counts the windows that ended there, and a
+// handle is only good while the place has the generation the handle was made with.
+struct Slot {
+    std::unique_ptr<WindowRecord> record;
+    uint32_t generation = 1;
+};
+
 struct Registry {
-    std::unordered_set<HWND> live;
+    std::vector<Slot> places;
+    std::vector<uint32_t> freePlaces;
     std::vector<HWND> stacking;  // top-level windows, bottom first, the topmost band last
     HWND capture = nullptr;
     QImage screenCopy;  // what GetDC(0) and Print Screen hand out
@@ -26,6 +34,15 @@ Registry &registry()
 {
     static Registry *instance = new Registry;
     return *instance;
+}
+
+// A handle's value: the generation in the upper half, the slot's index plus one in the
+// lower (0 is the null handle).
+static_assert(sizeof(uintptr_t) >= 8, "a handle holds a slot and a generation");
+
+HWND handleOf(uint32_t index, uint32_t generation)
+{
+    return HWND::fromValue((uintptr_t(generation) << 32) | (uintptr_t(index) + 1));
 }
 
 // The colour of the parts of a window's rectangle that its widget does not cover (a
@@ -165,11 +182,21 @@ bool hidesArea(HWND hwnd, QRect area)
 
 HWND createWindow(const QString &debugName, HWND parent)
 {
-    auto *hwnd = new WindowRecord;
+    Registry &r = registry();
+    uint32_t index;
+    if (r.freePlaces.empty()) {
+        index = static_cast<uint32_t>(r.places.size());
+        r.places.emplace_back();
+    } else {
+        index = r.freePlaces.back();
+        r.freePlaces.pop_back();
+    }
+    Slot &slot = r.places[index];
+    slot.record = std::make_unique<WindowRecord>();
+    const HWND hwnd = handleOf(index, slot.generation);
+    hwnd->handle = hwnd;
     hwnd->debugName = debugName;
     hwnd->procedure = defaultWindowProc;
-    Registry &r = registry();
-    r.live.insert(hwnd);
     if (parent && isWindow(parent)) {
         hwnd->parent = parent;
         hwnd->visible = true;
@@ -198,8 +225,12 @@ void destroyWindow(HWND hwnd)
     removeFromStacking(hwnd);
     if (r.capture == hwnd)
         r.capture = nullptr;
-    r.live.erase(hwnd);
-    delete hwnd;
+    // The record goes last: the backend and the code above still read it.
+    const uint32_t index = static_cast<uint32_t>((hwnd.value() & 0xffffffffu) - 1);
+    Slot &slot = r.places[index];
+    const std::unique_ptr<WindowRecord> record = std::move(slot.record);
+    ++slot.generation;
+    r.freePlaces.push_back(index);
 }
 
 void holdKeyboard(HWND hwnd)
@@ -212,7 +243,7 @@ void holdKeyboard(HWND hwnd)
 
 bool isWindow(HWND hwnd)
 {
-    return hwnd && registry().live.count(hwnd) != 0;
+    return hwnd.record() != nullptr;
 }
 
 // ---- Stacking, visibility, geometry ----------------------------------------------------
@@ -458,3 +489,17 @@ void deliverKey(HWND focus, int vk, bool down)
 }
 
 }  // namespace windows
+
+// ---- Handles ---------------------------------------------------------------------------
+
+HWND::HWND(WindowRecord *record) : m_value(record ? record->handle.value() : 0) {}
+
+WindowRecord *HWND::record() const
+{
+    const uintptr_t index = m_value & 0xffffffffu;
+    const auto &places = windows::registry().places;
+    if (index == 0 || index > places.size())
+        return nullptr;
+    const windows::Slot &slot = places[index - 1];
+    return slot.generation == uint32_t(m_value >> 32) ? slot.record.get() : nullptr;
+}

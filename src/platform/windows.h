@@ -19,6 +19,7 @@
 class QWidget;
 
 struct WindowRecord {
+    HWND handle;              // this window's own handle
     QRect rect;               // screen pixels for top-level windows, parent-relative for children
     bool visible = false;
     bool topmost = false;
@@ -57,7 +58,8 @@ namespace windows {
 // parent) above their earlier siblings.
 HWND createWindow(const QString &debugName, HWND parent = nullptr);
 // Removes a record and its children (children first; the backend forgets each). Its
-// handle becomes invalid; an invalid or null handle is ignored.
+// handle becomes invalid for good, even when a later window takes its place or its
+// address; an invalid or null handle is ignored.
 void destroyWindow(HWND hwnd);
 bool isWindow(HWND hwnd);
 

@@ -486,6 +486,33 @@ TEST_F(Runtime, ReplacedProceduresChainAndRestore)
     g_trace = nullptr;
 }
 
+// A handle kept past its window never names a window made later, though the new one
+// may take the old one's place in the registry and its address.
+TEST_F(Runtime, AStaleHandleNeverNamesALaterWindow)
+{
+    std::vector<HWND> ended;
+    for (int i = 0; i < 4; ++i) {
+        HWND hwnd = windows::createWindow(QStringLiteral("Ended"));
+        ended.push_back(hwnd);
+        windows::destroyWindow(hwnd);
+    }
+    HWND live = windows::createWindow(QStringLiteral("Live"));
+    windows::setRect(live, QRect(5, 6, 70, 80));
+    for (HWND stale : ended) {
+        EXPECT_NE(stale, live);
+        EXPECT_FALSE(windows::isWindow(stale));
+        EXPECT_EQ(stale.record(), nullptr);
+        EXPECT_EQ(ShowWindow(stale, SW_SHOW), 0);
+        EXPECT_EQ(SetWindowPos(stale, HWND_TOPMOST, 0, 0, 1, 1, 0), 0);
+        windows::destroyWindow(stale);  // ignored
+    }
+    ASSERT_TRUE(windows::isWindow(live));
+    EXPECT_FALSE(live->visible);
+    EXPECT_FALSE(live->topmost);
+    EXPECT_EQ(live->rect, QRect(5, 6, 70, 80));
+    windows::destroyWindow(live);
+}
+
 TEST_F(Runtime, RegisteredMessageIds)
 {
     const UINT wheel = RegisterWindowMessageA("MSWHEEL_ROLLMSG");
