@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 struct WindowRecord;
@@ -84,8 +85,27 @@ public:
     virtual void clearClipboard() = 0;
     virtual void setClipboardImage(const QImage &image) = 0;
     virtual std::optional<QImage> clipboardImage() = 0;
-    // One page on the default printer; false when there is no printer or it failed.
-    virtual bool printPage(const QImage &page, bool landscape) = 0;
+    // The default printer's A4 page: its printable area in the printer's pixels and
+    // their resolution; nothing when there is no default printer.
+    struct PrinterPage {
+        bool landscape = false;
+        bool highQuality = false;
+        bool colour = true;
+    };
+    struct PrintableArea {
+        QSize pixels;
+        int dotsPerInch = 0;
+    };
+    virtual std::optional<PrintableArea> printableArea(const PrinterPage &page) = 0;
+    // One such page with each picture drawn scaled into its rectangle (printer pixels of
+    // the printable area), handed to the default printer. False when there is no printer
+    // or a step failed, with the reason in `why`.
+    struct PrintedPicture {
+        QImage picture;
+        QRectF target;
+    };
+    virtual bool printPage(const PrinterPage &page, const std::vector<PrintedPicture> &pictures,
+                           QString &why) = 0;
     // Starts a program with an argument vector (never through a shell).
     virtual bool startProgram(const QStringList &arguments) = 0;
     // Opens a folder or a web address with the desktop's opener.

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -414,11 +415,26 @@ void SimBackend::queueMessageBoxAnswer(Answer answer)
     m_answers.push_back(answer);
 }
 
-bool SimBackend::printPage(const QImage &page, bool landscape)
+std::optional<SimBackend::PrintableArea> SimBackend::printableArea(const PrinterPage &page)
 {
     if (!m_printerAvailable)
+        return std::nullopt;
+    return PrintableArea{page.landscape ? m_printableArea.transposed() : m_printableArea,
+                         m_printerDpi};
+}
+
+bool SimBackend::printPage(const PrinterPage &page, const std::vector<PrintedPicture> &pictures,
+                           QString &why)
+{
+    if (!m_printerAvailable) {
+        why = QStringLiteral("no default printer");
         return false;
-    printedPages.push_back(page);
+    }
+    if (!m_printFailure.isEmpty()) {
+        why = std::exchange(m_printFailure, QString());
+        return false;
+    }
+    printedPages.push_back({page, pictures});
     return true;
 }
 

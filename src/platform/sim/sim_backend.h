@@ -66,6 +66,15 @@ public:
     void queueMessageBoxAnswer(Answer answer);
     void queuePopupChoice(int index);  // -1 dismisses
     void setPrinterAvailable(bool available) { m_printerAvailable = available; }
+    // The printable area of the default printer's page in printer pixels, portrait; a
+    // landscape page has it turned. Default: A4 at 600 dpi less a 1/6 inch margin all round.
+    void setPrintableArea(QSize portraitPixels, int dotsPerInch = 600)
+    {
+        m_printableArea = portraitPixels;
+        m_printerDpi = dotsPerInch;
+    }
+    // The next page fails as a printer would, with this reason.
+    void failNextPrint(const QString &why) { m_printFailure = why; }
     void setOtherInstanceRunning(bool running) { m_otherInstance = running; }
 
     // ---- Records ----
@@ -84,7 +93,11 @@ public:
     };
     std::vector<MessageBoxRecord> messageBoxes;
     std::vector<QStringList> popupMenus;
-    std::vector<QImage> printedPages;
+    struct PrintedPage {
+        PrinterPage page;
+        std::vector<PrintedPicture> pictures;
+    };
+    std::vector<PrintedPage> printedPages;
     std::vector<QStringList> startedPrograms;
     std::vector<QString> openedLocations;
     std::vector<std::pair<int, bool>> sentKeys;  // (vk, keyUp)
@@ -138,7 +151,9 @@ public:
     void clearClipboard() override { clipboard.reset(); }
     void setClipboardImage(const QImage &image) override { clipboard = image; }
     std::optional<QImage> clipboardImage() override { return clipboard; }
-    bool printPage(const QImage &page, bool landscape) override;
+    std::optional<PrintableArea> printableArea(const PrinterPage &page) override;
+    bool printPage(const PrinterPage &page, const std::vector<PrintedPicture> &pictures,
+                   QString &why) override;
     bool startProgram(const QStringList &arguments) override;
     bool openLocation(const QString &folderOrAddress) override;
     bool acquireInstanceLock(const QString &executablePath) override { return !m_otherInstance; }
@@ -190,6 +205,9 @@ private:
     std::deque<Answer> m_answers;
     std::deque<int> m_popupChoices;
     bool m_printerAvailable = true;
+    QSize m_printableArea = QSize(4760, 6814);
+    int m_printerDpi = 600;
+    QString m_printFailure;
     bool m_otherInstance = false;
     bool m_inMoveLoop = false;  // moveWindowWithMouse consumes the mouse messages
     WindowRecord *m_focus = nullptr;

@@ -78,7 +78,9 @@ public:
     void clearClipboard() override;
     void setClipboardImage(const QImage &image) override;
     std::optional<QImage> clipboardImage() override;
-    bool printPage(const QImage &page, bool landscape) override;
+    std::optional<PrintableArea> printableArea(const PrinterPage &page) override;
+    bool printPage(const PrinterPage &page, const std::vector<PrintedPicture> &pictures,
+                   QString &why) override;
     bool startProgram(const QStringList &arguments) override;
     bool openLocation(const QString &folderOrAddress) override;
     bool acquireInstanceLock(const QString &executablePath) override;

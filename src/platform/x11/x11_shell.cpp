@@ -167,27 +167,58 @@ std::optional<QImage> X11Backend::clipboardImage()
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-bool X11Backend::printPage(const QImage &page, bool landscape)
+namespace {
+
+// The default printer set up for one A4 page; false when there is none.
+bool setUpPrinter(QPrinter &printer, const ShellService::PrinterPage &page)
 {
     const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
-    if (printerInfo.isNull() || page.isNull())
+    if (printerInfo.isNull())
         return false;
-    QPrinter printer(printerInfo, QPrinter::HighResolution);
+    printer.setPrinterName(printerInfo.printerName());
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QPainter painter;
-    if (!painter.begin(&printer))
+    printer.setPageOrientation(page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setColorMode(page.colour ? QPrinter::Color : QPrinter::GrayScale);
+    return true;
+}
+
+QPrinter::PrinterMode printerMode(const ShellService::PrinterPage &page)
+{
+    return page.highQuality ? QPrinter::HighResolution : QPrinter::ScreenResolution;
+}
+
+}  // namespace
+
+std::optional<ShellService::PrintableArea> X11Backend::printableArea(const PrinterPage &page)
+{
+    QPrinter printer(printerMode(page));
+    if (!setUpPrinter(printer, page))
+        return std::nullopt;
+    // A painter on the printer works in these pixels, from the printable area's corner.
+    return PrintableArea{QSize(printer.width(), printer.height()), printer.resolution()};
+}
+
+bool X11Backend::printPage(const PrinterPage &page, const std::vector<PrintedPicture> &pictures,
+                           QString &why)
+{
+    QPrinter printer(printerMode(page));
+    if (!setUpPrinter(printer, page)) {
+        why = QStringLiteral("no default printer");
         return false;
-    // The picture fills the page as far as its proportions allow, centred.
-    const QRect paper = painter.viewport();
-    const QSize fitted = page.size().scaled(paper.size(), Qt::KeepAspectRatio);
-    const QRect target(paper.x() + (paper.width() - fitted.width()) / 2,
-                       paper.y() + (paper.height() - fitted.height()) / 2, fitted.width(),
-                       fitted.height());
-    painter.setViewport(paper);
-    painter.setWindow(paper);
-    painter.drawImage(target, page);
-    return painter.end();
+    }
+    printer.setDocName(QStringLiteral("Inkveil"));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        why = QStringLiteral("the printer %1 cannot start a page").arg(printer.printerName());
+        return false;
+    }
+    for (const PrintedPicture &item : pictures)
+        painter.drawImage(item.target, item.picture);
+    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+        why = QStringLiteral("the printer %1 did not take the page").arg(printer.printerName());
+        return false;
+    }
+    return true;
 }
 
 bool X11Backend::startProgram(const QStringList &arguments)
