@@ -1,0 +1,285 @@
+#pragma once
+// The forms' small controls: command buttons, clickable labels and pictures, a horizontal
+// scroll bar, check boxes, an editable combo box and a tab strip.
+//
+// Each control is a widget with a window record of its own, a child of its form's record,
+// so that real and simulated input take the same road: the widget hands Qt's mouse and
+// key events to the window registry, and the record's message handler acts on the
+// messages that come back. Geometry is given in twips relative to the parent widget (a
+// frame or a tab page may lie between the control and its form); the record keeps the
+// rectangle relative to the form.
+//
+// An event handler may do anything, even unload the form and this control with it: a
+// control calls its handler last, on a copy, and touches nothing of itself afterwards.
+
+#include "platform/win32.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+
+namespace controls {
+
+class Control : public QWidget {
+public:
+    Control(const QString &name, QWidget *parentWidget, HWND parentWindow);
+    ~Control() override;
+
+    HWND hWnd() const { return m_window; }
+    // Position and size in pixels relative to the parent widget.
+    void place(QRect pixels);
+    // The same in twips (rounded to whole pixels).
+    void Move(int32_t left, int32_t top, int32_t width, int32_t height);
+    // The form's record took this one along when it went: forget it.
+    void forgetWindow() { m_window = nullptr; }
+    void setToolTipText(const QString &text) { setToolTip(text); }
+    // Whether the control takes the keyboard when clicked (the form keeps it otherwise).
+    void setTakesFocus(bool takes);
+
+    // Before the control's own handling: a mouse press with its button (1, 2, 4) and the
+    // point in twips of the control.
+    std::function<void(int16_t button, int16_t shift, float x, float y)> MouseDown;
+    std::function<void(int16_t &keyCode, int16_t shift)> KeyDown;
+
+protected:
+    // A mouse or key message for this control; for a mouse message `point` is relative
+    // to the control, for a key message wParam is the virtual-key code.
+    virtual void handleMessage(UINT msg, WPARAM wParam, QPoint point) {}
+    // Runs `handler` (a copy of it) when it is set.
+    static void fire(const std::function<void()> &handler);
+
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    LRESULT route(UINT msg, WPARAM wParam, LPARAM lParam);
+    HWND m_window = nullptr;
+    bool m_takesFocus = false;
+};
+
+// Follows a left press on the control to its release: sunk while the cursor stays on
+// it, a click when the button comes up on it.
+class ClickTracker {
+public:
+    // True when the message made a click; `changed` tells whether `sunken` changed.
+    bool track(UINT msg, bool inside, bool &changed);
+    bool sunken() const { return m_sunken; }
+
+private:
+    bool m_held = false;
+    bool m_sunken = false;
+};
+
+// A command button: a face colour, a picture or a caption, a raised edge that sinks while
+// the left button holds it.
+class CommandButton : public Control {
+public:
+    CommandButton(const QString &name, QWidget *parentWidget, HWND parentWindow);
+
+    void setBackColor(const QColor &colour);
+    QColor BackColor() const { return m_backColor; }
+    void setPicture(const QImage &picture);
+    const QImage &Picture() const { return m_picture; }
+    void setCaption(const QString &caption);
+    const QString &Caption() const { return m_caption; }
+    void setForeColor(const QColor &colour);
+    std::function<void()> Click;
+
+protected:
+    void handleMessage(UINT msg, WPARAM wParam, QPoint point) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_backColor = QColor(212, 208, 200);
+    QColor m_foreColor = Qt::black;
+    QImage m_picture;
+    QString m_caption;
+    ClickTracker m_click;
+};
+
+// A label that reports clicks: a caption on its back colour (or on what lies under it).
+class Label : public Control {
+public:
+    Label(const QString &name, QWidget *parentWidget, HWND parentWindow);
+
+    void setCaption(const QString &caption);
+    const QString &Caption() const { return m_caption; }
+    // Qt-style spelling, for the callers that read it as text.
+    const QString &text() const { return m_caption; }
+    void setText(const QString &text) { setCaption(text); }
+    void setForeColor(const QColor &colour);
+    // An invalid colour leaves the label transparent.
+    void setBackColor(const QColor &colour);
+    void setAlignment(Qt::Alignment alignment);
+    std::function<void()> Click;
+
+protected:
+    void handleMessage(UINT msg, WPARAM wParam, QPoint point) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_caption;
+    QColor m_foreColor = Qt::black;
+    QColor m_backColor;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
+    ClickTracker m_click;
+};
+
+// A picture that reports clicks, drawn at its top-left corner on the back colour.
+class PictureControl : public Control {
+public:
+    PictureControl(const QString &name, QWidget *parentWidget, HWND parentWindow);
+
+    void setPicture(const QImage &picture);
+    const QImage &Picture() const { return m_picture; }
+    void setBackColor(const QColor &colour);
+    std::function<void()> Click;
+
+protected:
+    void handleMessage(UINT msg, WPARAM wParam, QPoint point) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_picture;
+    QColor m_backColor;
+    ClickTracker m_click;
+};
+
+// A horizontal scroll bar: an arrow at each end, the track between them and a thumb.
+// A click on an arrow moves the value by SmallChange, a click on the track beside the
+// thumb by LargeChange toward the click, dragging the thumb follows the cursor; the
+// arrow keys move it by SmallChange while it has the keyboard. Change runs after every
+// change of the value, also one made by setValue.
+class HScrollBar : public Control {
+public:
+    HScrollBar(const QString &name, QWidget *parentWidget, HWND parentWindow);
+
+    int16_t Min() const { return m_min; }
+    int16_t Max() const { return m_max; }
+    void setRange(int16_t min, int16_t max);  // the value is kept inside it
+    int16_t Value() const { return m_value; }
+    void setValue(int16_t value);  // clamped to the range
+    int16_t SmallChange = 1;
+    int16_t LargeChange = 1;
+    std::function<void()> Change;
+
+    // The parts in pixels of the control, for painting and for the tests' clicks.
+    QRect leftArrow() const;
+    QRect rightArrow() const;
+    QRect thumb() const;
+
+protected:
+    void handleMessage(UINT msg, WPARAM wParam, QPoint point) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int arrowWidth() const;
+    int thumbWidth() const;
+    int16_t valueAt(int thumbLeft) const;
+    int16_t m_min = 0;
+    int16_t m_max = 32767;
+    int16_t m_value = 0;
+    bool m_dragging = false;
+    int m_grabOffset = 0;  // cursor to thumb's left edge while dragging
+};
+
+// A check box: a box and its caption. A click toggles Value between 0 and 1; Click runs
+// after every change of Value, also one made by setValue, as the form runtime does.
+class CheckBox : public Control {
+public:
+    CheckBox(const QString &name, QWidget *parentWidget, HWND parentWindow);
+
+    int16_t Value() const { return m_value; }
+    void setValue(int16_t value);  // 0 unticked, 1 ticked
+    void setCaption(const QString &caption);
+    const QString &Caption() const { return m_caption; }
+    void setForeColor(const QColor &colour);
+    std::function<void()> Click;
+
+protected:
+    void handleMessage(UINT msg, WPARAM wParam, QPoint point) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int16_t m_value = 0;
+    QString m_caption;
+    QColor m_foreColor = Qt::black;
+    ClickTracker m_click;
+};
+
+// A combo box with an editable text field and a drop-down list. Typed text stays in the
+// field and never joins the list. A click on the drop button shows the list as a popup
+// at the control; choosing an item puts it into the field and sets ListIndex.
+class ComboBox : public Control {
+public:
+    ComboBox(const QString &name, QWidget *parentWidget, HWND parentWindow);
+
+    void AddItem(const QString &item);
+    void Clear();
+    int16_t ListCount() const { return int16_t(m_items.size()); }
+    QString List(int index) const;  // an empty string out of range
+    // -1 when the text is not an item chosen from the list.
+    int16_t ListIndex() const { return m_listIndex; }
+    void setListIndex(int16_t index);
+    QString Text() const;
+    void setText(const QString &text);  // as if typed: the list index becomes -1
+    std::function<void()> Click;   // an item was chosen
+    std::function<void()> Change;  // the text changed
+
+    QRect dropButton() const;  // in pixels of the control
+
+protected:
+    void handleMessage(UINT msg, WPARAM wParam, QPoint point) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QStringList m_items;
+    int16_t m_listIndex = -1;
+    QLineEdit *m_edit = nullptr;
+    bool m_settingText = false;
+};
+
+// A row of tabs across the top; each tab has a page below it that holds that tab's
+// controls, and only the current tab's page shows. Tabs share the row's width equally.
+// Click runs after the current tab changed, by a click or by setTab.
+class TabStrip : public Control {
+public:
+    TabStrip(const QString &name, QWidget *parentWidget, HWND parentWindow);
+
+    void setTabHeight(int32_t twips);
+    // Adds a tab and returns its page, the parent widget of the tab's controls.
+    QWidget *addTab(const QString &caption);
+    int16_t Tabs() const { return int16_t(m_pages.size()); }
+    QString TabCaption(int index) const;
+    QWidget *page(int index) const;
+    int16_t Tab() const { return m_tab; }
+    void setTab(int16_t index);
+    std::function<void()> Click;
+
+    QRect tabRect(int index) const;  // in pixels of the control
+
+protected:
+    void handleMessage(UINT msg, WPARAM wParam, QPoint point) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void layoutPages();
+    std::vector<QWidget *> m_pages;
+    QStringList m_captions;
+    int16_t m_tab = 0;
+    int m_tabHeight = 20;  // pixels
+};
+
+}  // namespace controls
