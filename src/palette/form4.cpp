@@ -5,14 +5,19 @@
 #include "app/picture_folders.h"
 #include "app/shared_state.h"
 #include "canvas/form2.h"
+#include "canvas/pen_state.h"
 #include "palette/palette_pictures.h"
+#include "platform/controls.h"
 #include "platform/form_style.h"
+#include "platform/printer.h"
 #include "platform/raster.h"
 #include "platform/windows.h"
-#include "toolbar/form1.h"
+#include "settings/form5.h"
 
-#include <QLabel>
 #include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -56,10 +61,14 @@ void Form4::Form_Load()
     PaletteHeightPx = 308;
 
     // A remembered position of exactly (0, 0) counts as none: centred across, and placed
-    // down as if the window were 492 pixels tall.
+    // down as if the window were 492 pixels tall. So does one where the window would miss
+    // the screen altogether (settings from a larger screen, a hand edit): it would never
+    // be shown and would hold the cursor there, with the canvas timers off.
+    const QRect remembered(shared.PaletteLeftPx, shared.PaletteTopPx, PaletteWidthPx, PaletteHeightPx);
+    const QRect screen(0, 0, Screen::WidthPixels(), Screen::HeightPixels());
     double left = 0;
     double top = 0;
-    if (shared.PaletteLeftPx != 0 || shared.PaletteTopPx != 0) {
+    if ((shared.PaletteLeftPx != 0 || shared.PaletteTopPx != 0) && screen.intersects(remembered)) {
         left = double(shared.PaletteLeftPx) * Screen::TwipsPerPixelX();
         top = double(shared.PaletteTopPx) * Screen::TwipsPerPixelY();
     } else {
@@ -72,9 +81,12 @@ void Form4::Form_Load()
     setHeight(PaletteHeightPx * Screen::TwipsPerPixelY());
     SetWindowPos(hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
+    // The bar's range is 5 to 100; a value above it (only from a hand-edited settings
+    // file) becomes 100 with the bar, whose change handler takes it over.
     if (shared.MarkerAlphaPercent < 5)
         shared.MarkerAlphaPercent = 5;
-    Label2[0]->setText(QString::number(shared.MarkerAlphaPercent) + QStringLiteral("%"));
+    AlphaBlend->setValue(int16_t(std::min<int32_t>(shared.MarkerAlphaPercent, 100)));
+    Label2[0]->setText(QString::number(AlphaBlend->Value()) + QStringLiteral("%"));
 
     shared.DrawEnabled = 0;
 
@@ -99,8 +111,11 @@ void Form4::Form_Load()
     GetWindowRect(hWnd(), &rect);
     ClipCursor(&rect);
 
-    // The wheel slot table is rebuilt from the wheel order when the tool buttons come,
-    // which are its only readers here.
+    // The wheel slot table from the wheel order, which the tool buttons read. The settings
+    // dialog holds it; it is made, not shown, when it does not exist.
+    if (!forms::Form5)
+        forms::Form5 = new ::Form5;
+    forms::Form5->ホイール手前回転状態表示();
 
     PageDownArmed = 0;
     PageUpArmed = 0;
@@ -117,9 +132,7 @@ void Form4::showClock()
 
 // ---- Closing ---------------------------------------------------------------------------
 
-namespace {
-
-void resetZoomState()
+void Form4::ResetZoomState()
 {
     if (shared.CurrentMode != ModeMagnified)
         return;
@@ -128,11 +141,10 @@ void resetZoomState()
         forms::Form2->setCanvasCursor(forms::store().Image2[0]);
 }
 
-}  // namespace
-
-void Form4::ResetZoomState()
+void Form4::keepFillInPixels()
 {
-    resetZoomState();
+    if (shared.CurrentMode == ModeFill && forms::Form2 && forms::Form2->Picture1)
+        forms::Form2->Picture1->setScaleMode(canvas::ScalePixels);
 }
 
 // Every command that ends the palette ends here. The palette is unloaded and destroyed
@@ -210,19 +222,19 @@ void Form4::Pic終了_Click()
 void Form4::Picばつ_Click()
 {
     フォーム4を閉じる();
-    resetZoomState();
+    ResetZoomState();
 }
 
 void Form4::クローズ_Click()
 {
     フォーム4を閉じる();
-    resetZoomState();
+    ResetZoomState();
 }
 
 void Form4::閉じる_Click()
 {
     フォーム4を閉じる();
-    resetZoomState();
+    ResetZoomState();
 }
 
 void Form4::Form_KeyDown(int16_t &KeyCode, int16_t Shift)
@@ -238,14 +250,9 @@ void Form4::Form_KeyDown(int16_t &KeyCode, int16_t Shift)
     }
 }
 
-// A press anywhere on the background or on the title drags the window.
+// A press anywhere on the background drags the window; the title has its own handler.
 void Form4::Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
 {
-    const QPoint at(pixelsFromTwips(int(X)), pixelsFromTwips(int(Y)));
-    if (Label1 && Label1->geometry().contains(at)) {
-        Label1_MouseDown(Button, Shift, X, Y);
-        return;
-    }
     dragWindow();
 }
 
@@ -274,14 +281,23 @@ void Form4::Timer1_Timer()
 {
     showClock();
     // Page Down and Page Up page through the saved pictures; the first poll that sees a
-    // key only arms it. The paging itself comes with the saved-picture browser.
+    // key only arms it.
     if (GetAsyncKeyState(VK_NEXT) != 0) {
-        if (PageDownArmed == 0)
+        if (PageDownArmed != 0)
+            LoadPreviousBitmap();
+        else
             PageDownArmed = 1;
         return;
     }
     if (GetAsyncKeyState(VK_PRIOR) != 0) {
-        if (PageUpArmed == 0)
+        if (PageUpArmed != 0)
+            LoadNextBitmap();
+        else
             PageUpArmed = 1;
     }
 }
+
+// The saved-picture browser's steps: nothing to page through yet.
+void Form4::LoadPreviousBitmap() {}
+
+void Form4::LoadNextBitmap() {}

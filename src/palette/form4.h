@@ -6,11 +6,39 @@
 #include "platform/picture_box.h"
 #include "platform/win32.h"
 
+#include <QImage>
+
 #include <array>
 #include <memory>
+#include <vector>
 
-class QLabel;
 class QWidget;
+
+namespace controls {
+class CommandButton;
+class HScrollBar;
+class Control;
+class Label;
+class PictureControl;
+}  // namespace controls
+
+namespace palette {
+
+// The picture's place on the printed page, in printer pixels: as large as the printable
+// area (scaleWidth x scaleHeight) allows at the canvas's proportions (height / width),
+// centred. Sizes and the top edge are rounded to the nearest integer, halves to even;
+// the left edge is not rounded.
+struct PrintFit {
+    int32_t width = 0;
+    int32_t height = 0;
+    double offsetX = 0;
+    int32_t offsetY = 0;
+};
+PrintFit fitOnPage(double aspect, double scaleWidth, double scaleHeight);
+// The offsets of `fit` for its size, as fitOnPage sets them.
+void centreOnPage(PrintFit &fit, double scaleWidth, double scaleHeight);
+
+}  // namespace palette
 
 class Form4 : public Form {
 public:
@@ -25,18 +53,36 @@ public:
     StringList List1;
     Timer Timer1;  // 500 ms: the clock label and the paging keys
 
-    // ---- Controls (created with the window) ----
-    QLabel *Label1 = nullptr;  // title with the clock; the drag handle
-    std::array<QLabel *, 4> Label2 = {};
-    std::array<QLabel *, 2> Label3 = {};
-    // The picture boxes with an icon (end the capture; close the palette) and the "Close"
-    // label at the bottom, each a control with a window of its own so that a click on it
-    // is its own.
-    std::unique_ptr<PictureBox> Pic終了;
-    std::unique_ptr<PictureBox> Picばつ;
-    std::unique_ptr<PictureBox> クローズ;
+    // ---- Controls (created with the window, gone with it) ----
+    controls::Label *Label1 = nullptr;  // title with the clock; the drag handle
+    std::array<controls::Label *, 4> Label2 = {};  // the bar's value, "5 %", "100%", the counter
+    std::array<controls::Label *, 2> Label3 = {};  // "▼" over the colour and the pen point
+    controls::PictureControl *Pic終了 = nullptr;   // ends the capture
+    controls::PictureControl *Picばつ = nullptr;   // closes the palette
+    controls::Label *クローズ = nullptr;            // "Close" at the foot
+    controls::CommandButton *閉じる = nullptr;      // "Close", below the visible area
+    // The colour buttons in the order of the row, black first.
+    controls::CommandButton *黒 = nullptr, *灰 = nullptr, *白 = nullptr, *赤 = nullptr,
+                            *緑 = nullptr, *青 = nullptr, *黄 = nullptr, *マゼンタ = nullptr,
+                            *シアン = nullptr, *オレンジ = nullptr, *茶 = nullptr;
+    controls::CommandButton *ポイント小 = nullptr, *ポイント中 = nullptr, *ポイント大 = nullptr;
+    controls::HScrollBar *AlphaBlend = nullptr;
+    controls::CommandButton *セーブBF1 = nullptr, *セーブBF2 = nullptr, *セーブBF3 = nullptr;
+    controls::CommandButton *ロードBF1 = nullptr, *ロードBF2 = nullptr, *ロードBF3 = nullptr;
+    controls::CommandButton *PicSave = nullptr, *左PicSaveLoad = nullptr, *右PicSaveLoad = nullptr;
+    controls::CommandButton *プリントアウト = nullptr, *回転 = nullptr;
+    controls::CommandButton *マーカー = nullptr, *直線 = nullptr, *四角 = nullptr, *楕円 = nullptr,
+                            *塗りつぶし = nullptr, *消しゴム = nullptr, *ドット = nullptr,
+                            *カット = nullptr, *カットセーブ = nullptr, *スライドショー = nullptr;
     // The window's background: it takes the presses that drag the window and the keys.
     QWidget *Background = nullptr;
+
+    // ---- Print values, while printing ----
+    QImage PrintImage;
+    double PrintAspect = 0;
+    int32_t PrintWidth = 0, PrintHeight = 0;
+    double PrintOffsetX = 0;
+    int32_t PrintOffsetY = 0;
 
     // ---- Events and commands ----
     void Form_Load() override;
@@ -45,12 +91,32 @@ public:
     void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) override;
     void Timer1_Timer();
     void フォーム4を閉じる();
-    void ResetZoomState();
+    // Nothing of the palette is touched: it runs after the palette is gone.
+    static void ResetZoomState();
+    // After a command that set the canvas to twips: the fill tool works in pixels, so
+    // while it is the mode the canvas goes back to them.
+    static void keepFillInPixels();
     void Pic終了_Click();
     void Picばつ_Click();
     void クローズ_Click();
     void 閉じる_Click();
     void Label1_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
+    // Colour buttons by PenColorIndex 1..11, pen points by PenWidthIndex 1..3.
+    void colourClicked(int32_t colorIndex);
+    void penPointClicked(int32_t widthIndex);
+    void AlphaBlend_Change();
+    void AlphaBlend_KeyDown(int16_t &KeyCode, int16_t Shift);
+    // The ten tools by their number in the tool list (1 marker ... 10 slideshow).
+    void toolClicked(int tool);
+    void saveBufferClicked(int number);
+    void loadBufferClicked(int number);
+    void プリントアウト_Click();
+    void 回転_Click();
+    void CenterOnPage(int32_t printWidth, int32_t printHeight);
+    // Paging through the saved pictures ("←" and "→", Page Down and Page Up); the pages
+    // come with the saved-picture browser.
+    void LoadPreviousBitmap();
+    void LoadNextBitmap();
 
 protected:
     void createControls() override;
@@ -63,4 +129,8 @@ private:
     // ReleaseCapture, the system's move of the window by its body, then the cursor
     // confined to the window where it now is.
     void dragWindow();
+    // Every control, so that the window's record going can be told to them.
+    std::vector<controls::Control *> m_controls;
+    template <class C>
+    C *add(C *control);
 };

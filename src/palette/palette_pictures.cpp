@@ -1,5 +1,7 @@
 #include "palette/palette_pictures.h"
 
+#include "app/form3.h"
+#include "app/forms_access.h"
 #include "platform/form_style.h"
 
 #include <QPainter>
@@ -60,6 +62,85 @@ QImage drawCaptionLabel(QSize size, const QString &text)
     painter.setFont(font);
     painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, text);
     return image;
+}
+
+QImage drawBufferIcon(QSize size, int number, BufferDirection direction)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF screen(2, 2, size.width() * 0.55, size.height() - 5);
+    painter.setPen(QPen(QColor(32, 32, 96), 1));
+    painter.setBrush(direction == BufferDirection::Save ? QColor(160, 200, 255) : QColor(255, 230, 150));
+    painter.drawRect(screen);
+    // The number as pips, so that the face needs no font.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(32, 32, 96));
+    for (int pip = 0; pip < number; ++pip)
+        painter.drawEllipse(QPointF(screen.center().x(), screen.top() + screen.height() * (pip + 1) / (number + 1)),
+                            1.6, 1.6);
+    // The arrow points into the screen for a save, out of it for a load.
+    const double y = size.height() / 2.0;
+    const double inner = screen.right() + 1;
+    const double outer = size.width() - 2.0;
+    const double tip = direction == BufferDirection::Save ? inner : outer;
+    const double tail = direction == BufferDirection::Save ? outer : inner;
+    const double head = direction == BufferDirection::Save ? 3.5 : -3.5;
+    painter.setPen(QPen(QColor(192, 0, 0), 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(tail, y), QPointF(tip, y));
+    painter.drawLine(QPointF(tip, y), QPointF(tip + head, y - 3));
+    painter.drawLine(QPointF(tip, y), QPointF(tip + head, y + 3));
+    return image;
+}
+
+QImage drawPrinterIcon(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const int w = size.width();
+    const int h = size.height();
+    painter.setPen(QColor(32, 32, 32));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRect(w / 4, 1, w / 2, h / 3));  // paper going in
+    painter.setBrush(QColor(96, 96, 104));
+    painter.drawRect(QRect(2, h / 3, w - 5, h / 3));  // the body
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRect(w / 4, 2 * h / 3, w / 2, h / 3 - 2));  // the page coming out
+    painter.setPen(QColor(0, 160, 0));
+    painter.drawPoint(w - 6, h / 3 + 3);
+    return image;
+}
+
+QImage drawRotateIcon(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF ring = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(4, 4, -4, -4);
+    painter.setPen(QPen(QColor(0, 96, 0), 2, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(ring, 90 * 16, 180 * 16);
+    painter.drawArc(ring, 270 * 16, 150 * 16);
+    // Arrow heads at both ends of the half turns.
+    const QPointF top(ring.center().x(), ring.top());
+    const QPointF bottom(ring.center().x(), ring.bottom());
+    painter.drawLine(top, top + QPointF(3, -2.5));
+    painter.drawLine(top, top + QPointF(3, 2.5));
+    painter.drawLine(bottom, bottom + QPointF(-3, -2.5));
+    painter.drawLine(bottom, bottom + QPointF(-3, 2.5));
+    return image;
+}
+
+QImage drawToolIcon(int tool)
+{
+    Form3 &store = forms::store();
+    static constexpr int pointerOfTool[] = {-1, 2, 3, 4, 6, 7, 5, 9, 8, 10};
+    if (tool < 1 || tool > 10)
+        return QImage();
+    const int pointer = pointerOfTool[tool - 1];
+    return pointer < 0 ? store.Image1.image : store.Image2[size_t(pointer)].image;
 }
 
 }  // namespace palette

@@ -18,4 +18,13 @@ QImage drawExitIcon(QSize size);
 QImage drawCrossIcon(QSize size);
 QImage drawCaptionLabel(QSize size, const QString &text);
 
+// The buffer buttons: a screen with the buffer's number in pips, and an arrow into it
+// (save) or out of it (load).
+enum class BufferDirection { Save, Load };
+QImage drawBufferIcon(QSize size, int number, BufferDirection direction);
+QImage drawPrinterIcon(QSize size);
+QImage drawRotateIcon(QSize size);
+// The tool buttons show the canvas pointer of their tool, by tool number 1..10.
+QImage drawToolIcon(int tool);
+
 }  // namespace palette

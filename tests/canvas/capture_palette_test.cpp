@@ -3,7 +3,7 @@
 
 #include "capture_fixture.h"
 
-#include <QLabel>
+#include "platform/controls.h"
 
 #include <functional>
 
@@ -237,7 +237,7 @@ TEST_F(PaletteTest, DraggingMovesTheWindowAndTheConfinement)
     };
     const Case cases[] = {
         {"by the title", {96, 10}},
-        {"by the background", {150, 170}},
+        {"by the background", {150, 280}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
