@@ -22,6 +22,16 @@ namespace platform {
 
 namespace {
 
+// The widget's X window as it is now. The toolkit gives a top-level widget that is
+// shown again (the canvas's window, kept between captures) a fresh native window, and
+// the widget's own id can still name the old, destroyed one.
+Window nativeWindowOf(QWidget *widget)
+{
+    if (QWindow *handle = widget->windowHandle())
+        return Window(handle->winId());
+    return Window(widget->winId());
+}
+
 bool isFrameless(const QWidget *widget)
 {
     const Qt::WindowFlags flags = widget->windowFlags();
@@ -327,7 +337,7 @@ bool X11Backend::grabKeyboard(WindowRecord &window)
     Display *display = x11::toolkitDisplay();
     if (!display || !window.widget)
         return false;
-    const Window native = Window(window.widget->winId());
+    const Window native = nativeWindowOf(window.widget);
     for (int attempt = 0; attempt < KeyboardGrabAttempts; ++attempt) {
         XSync(display, False);
         if (XGrabKeyboard(display, native, True, GrabModeAsync, GrabModeAsync, CurrentTime)
@@ -367,7 +377,7 @@ void X11Backend::giveFocus(WindowRecord *window, int attemptsLeft)
             || !isShown(*window) || (guard->windowFlags() & Qt::WindowDoesNotAcceptFocus))
             return;
         Display *display = x11::toolkitDisplay();
-        const Window native = Window(guard->winId());
+        const Window native = nativeWindowOf(guard);
         if (!display || !native)
             return;
         XWindowAttributes attributes;
