@@ -46,16 +46,22 @@ QString timestampName(const QDateTime &moment)
         + QStringLiteral(".bmp");
 }
 
-bool savePicture(const QImage &picture, Folder folder, const QString &fileName)
+std::optional<QString> savePicture(const QImage &picture, Folder folder, const QString &fileName)
 {
+    const QString extension = QStringLiteral(".bmp");
+    const QString stem = fileName.endsWith(extension) ? fileName.chopped(extension.size()) : fileName;
+    const std::optional<QByteArray> bytes = bmp::encode(picture);
+    if (bytes) {
+        if (std::optional<QString> written = files::createNewFile(folderPath(folder), stem,
+                                                                  extension, *bytes))
+            return written;
+    }
     const QString path = folderPath(folder) + QLatin1Char('/') + fileName;
-    if (bmp::save(picture, path))
-        return true;
     const QString reason = QString::fromLocal8Bit(std::strerror(errno));
     MsgBox(QStringLiteral("The picture could not be saved as ") + QDir::cleanPath(path)
                + QStringLiteral(": ") + reason + QStringLiteral("."),
            vbOKOnly, QStringLiteral("Inkveil"));
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace pictures

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace pictures {
 
 enum class Folder { PicSave, CutSave };
@@ -26,10 +28,12 @@ QStringList fileNames(Folder folder);
 // YYYY_MMDD_HHMM_SS.bmp of `moment`.
 QString timestampName(const QDateTime &moment);
 
-// Writes `picture` as a BMP file named `fileName` into the folder. A failed write (a
-// plain file where the folder should be, a read-only folder, a full disk) is reported in
-// a message box titled "Inkveil" that names the file and the reason, and the program
-// goes on. True when written.
-bool savePicture(const QImage &picture, Folder folder, const QString &fileName);
+// Writes `picture` as a new BMP file named `fileName` into the folder. A picture is never
+// replaced: when the name is taken (two saves in one second), "_2", "_3", … go before
+// ".bmp", so the names still sort in save order; and a file shows under its name only
+// once it is complete. A failed write (a plain file where the folder should be, a
+// read-only folder, a full disk) is reported in a message box titled "Inkveil" that
+// names the file and the reason, and the program goes on. The name written, if any.
+std::optional<QString> savePicture(const QImage &picture, Folder folder, const QString &fileName);
 
 }  // namespace pictures

@@ -424,10 +424,31 @@ void Form2::Picture1_MouseUp(int16_t Button, int16_t Shift, float X, float Y)
         break;
     }
     case ModeCutSave:
-    case ModeCut:
-        // The range release (band removed, then the range saved or cut) comes with the
-        // cut and cut-save tools; until then the band stays on the canvas.
+    case ModeCut: {
+        // The band's own four edges with the pen as the press left it (not-xor, dotted):
+        // released where the band last was, this removes it, so the range is copied clean.
+        const COLORREF band = rubberBandColour(shared.PenColorIndex);
+        canvas.Line(x1, y1, x1, Y, band);
+        canvas.Line(x1, y1, X, y1, band);
+        canvas.Line(X, y1, X, Y, band);
+        canvas.Line(x1, Y, X, Y, band);
+        RangeX2 = nearest(X);
+        RangeY2 = nearest(Y);
+        // Only a drag to the right and down saves or cuts anything.
+        if (!(RangeX1 < RangeX2 && RangeY1 < RangeY2))
+            break;
+        if (shared.CurrentMode == ModeCutSave) {
+            CutSaveRange();
+            // Colour 0 under the not-xor pen inverts the dots: a dotted inverted frame
+            // marks the saved range.
+            canvas.Line(float(RangeX1), float(RangeY1), X, Y, 0, PictureBox::LineKind::Box);
+        } else {
+            CentreCutRange();
+            // The eraser now restores the cut view.
+            copyScreenInto(forms::store().消しゴム用Pic);
+        }
         break;
+    }
     default:
         break;
     }

@@ -372,17 +372,17 @@ std::optional<QImage> decode(const QByteArray &bytes)
 
 }  // namespace
 
-bool save(const QImage &picture, const QString &path)
+std::optional<QByteArray> encode(const QImage &picture)
 {
     errno = EINVAL;
     if (picture.isNull())
-        return false;
+        return std::nullopt;
     const QImage image = picture.format() == QImage::Format_RGB32
                              ? picture
                              : picture.convertToFormat(QImage::Format_RGB32);
     errno = ENOMEM;
     if (image.isNull())
-        return false;
+        return std::nullopt;
     const qint64 width = image.width();
     const qint64 height = image.height();
     const qint64 rowBytes = (width * 3 + 3) / 4 * 4;
@@ -390,14 +390,14 @@ bool save(const QImage &picture, const QString &path)
     const qint64 headerBytes = FileHeaderBytes + InfoHeaderBytes;
     errno = EFBIG;
     if (headerBytes + pixelBytes > qint64(std::numeric_limits<quint32>::max()))
-        return false;
+        return std::nullopt;
 
     QByteArray bytes;
     try {
         bytes = QByteArray(qsizetype(headerBytes + pixelBytes), '\0');
     } catch (const std::bad_alloc &) {
         errno = ENOMEM;
-        return false;
+        return std::nullopt;
     }
     auto *out = reinterpret_cast<uchar *>(bytes.data());
     out[0] = 'B';
@@ -424,7 +424,13 @@ bool save(const QImage &picture, const QString &path)
             target[3 * x + 2] = uchar(qRed(source[x]));
         }
     }
-    return files::replaceFile(path, bytes);
+    return bytes;
+}
+
+bool save(const QImage &picture, const QString &path)
+{
+    const std::optional<QByteArray> bytes = encode(picture);
+    return bytes && files::replaceFile(path, *bytes);
 }
 
 std::optional<QImage> load(const QString &path)

@@ -2,11 +2,16 @@
 // BMP pictures: the program writes 24-bit uncompressed files and reads what other
 // programs write. Failures are reported through the result; nothing throws.
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <optional>
 
 namespace bmp {
+
+// The bytes of a 24-bit uncompressed BMP of the picture; nothing (errno says why) for a
+// null picture, one too large for the format, or when memory runs out.
+std::optional<QByteArray> encode(const QImage &picture);
 
 // Writes a 24-bit uncompressed BMP through files::replaceFile, so a failed write never
 // leaves half a file. False on any failure, with errno saying why.

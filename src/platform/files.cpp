@@ -14,7 +14,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
 
 namespace files {
 
@@ -126,17 +131,18 @@ void syncFolder(const QByteArray &folderPath)
         ::fsync(folder.get());
 }
 
-bool replaceNative(const QByteArray &target, const QByteArray &bytes)
+// Removes a temporary file without losing the errno of the failure that made it useless.
+void discard(const QByteArray &temporary)
 {
-    if (target.endsWith('/')) {
-        errno = EISDIR;
-        return false;
-    }
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray prefix = slash < 0 ? QByteArray() : target.left(slash + 1);
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/")
-                                                                        : target.left(slash);
+    const int reason = errno;
+    ::unlink(temporary.constData());
+    errno = reason;
+}
 
+// The bytes in a new temporary file whose name starts with `prefix` (a folder and its
+// slash), flushed to disk and closed. Nothing is left behind on failure.
+std::optional<QByteArray> writeTemporary(const QByteArray &prefix, const QByteArray &bytes)
+{
     // O_EXCL makes the temporary ours alone; a name already taken is drawn again.
     QByteArray temporary;
     Descriptor file;
@@ -146,23 +152,65 @@ bool replaceNative(const QByteArray &target, const QByteArray &bytes)
         file = Descriptor(openRetrying(temporary.constData(),
                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!file.isValid() && errno != EEXIST)
-            return false;
+            return std::nullopt;
     }
     if (!file.isValid())
-        return false;
+        return std::nullopt;
 
     bool written = writeAll(file.get(), bytes.constData(), bytes.size()) && ::fsync(file.get()) == 0;
     // close() can report a failed delayed write (network file systems); it is not
     // retried on EINTR because Linux releases the descriptor either way.
     written = ::close(file.release()) == 0 && written;
-    if (!written || ::rename(temporary.constData(), target.constData()) != 0) {
-        const int reason = errno;
-        ::unlink(temporary.constData());
-        errno = reason;
+    if (!written) {
+        discard(temporary);
+        return std::nullopt;
+    }
+    return temporary;
+}
+
+// The folder part of a path and the prefix that names a file in it.
+struct FolderOf {
+    QByteArray folder, prefix;
+};
+FolderOf folderOf(const QByteArray &target)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    return {slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash),
+            slash < 0 ? QByteArray() : target.left(slash + 1)};
+}
+
+bool replaceNative(const QByteArray &target, const QByteArray &bytes)
+{
+    if (target.endsWith('/')) {
+        errno = EISDIR;
         return false;
     }
-    syncFolder(folder);
+    const FolderOf place = folderOf(target);
+    const std::optional<QByteArray> temporary = writeTemporary(place.prefix, bytes);
+    if (!temporary)
+        return false;
+    if (::rename(temporary->constData(), target.constData()) != 0) {
+        discard(*temporary);
+        return false;
+    }
+    syncFolder(place.folder);
     return true;
+}
+
+// Gives the complete temporary file the name `target` only if nothing has that name:
+// a hard link (the temporary then goes), or where the file system has none, a rename
+// that refuses to replace. Never over an existing entry, links included.
+bool nameWithoutReplacing(const QByteArray &temporary, const QByteArray &target)
+{
+    if (::link(temporary.constData(), target.constData()) == 0) {
+        ::unlink(temporary.constData());
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+    return ::syscall(SYS_renameat2, AT_FDCWD, temporary.constData(), AT_FDCWD,
+                     target.constData(), RENAME_NOREPLACE)
+        == 0;
 }
 
 }  // namespace
@@ -275,6 +323,34 @@ bool createEmptyFile(const QString &path)
         return true;
     struct stat info;
     return errno == EEXIST && ::stat(native->constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::optional<QString> createNewFile(const QString &folder, const QString &stem,
+                                     const QString &extension, const QByteArray &bytes)
+{
+    const auto native = nativePath(folder + QLatin1Char('/') + stem + extension);
+    if (!native) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    const FolderOf place = folderOf(*native);
+    const std::optional<QByteArray> temporary = writeTemporary(place.prefix, bytes);
+    if (!temporary)
+        return std::nullopt;
+    constexpr int MostSuffixes = 10000;
+    for (int number = 1; number <= MostSuffixes; ++number) {
+        const QString name = number == 1 ? stem + extension
+                                         : stem + QLatin1Char('_') + QString::number(number) + extension;
+        const auto target = nativePath(folder + QLatin1Char('/') + name);
+        if (target && nameWithoutReplacing(*temporary, *target)) {
+            syncFolder(place.folder);
+            return name;
+        }
+        if (!target || errno != EEXIST)
+            break;
+    }
+    discard(*temporary);
+    return std::nullopt;
 }
 
 }  // namespace files

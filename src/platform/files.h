@@ -53,6 +53,14 @@ QStringList listFileNames(const QString &folder);
 // with errno saying why.
 bool replaceFile(const QString &path, const QByteArray &bytes);
 
+// Writes `bytes` as a new file in `folder` named `stem` + `extension`, or, when that name
+// is taken, `stem`_2 + `extension`, `stem`_3 + `extension`, … — never over anything that
+// exists. The bytes are complete and flushed under a temporary name first and only then
+// get the final one, so a picture never shows half-written under its name. Returns the
+// name given, or nothing (errno says why; no temporary is left behind).
+std::optional<QString> createNewFile(const QString &folder, const QString &stem,
+                                     const QString &extension, const QByteArray &bytes);
+
 // The whole content of a regular file (or of one a link points to), or nothing when
 // it cannot be read, is no regular file or holds more than `mostBytes`.
 std::optional<QByteArray> readFile(const QString &path,

@@ -102,6 +102,11 @@ protected:
     Qt::WindowFlags windowFlags() const override;
 
 private:
+    // The starts of a capture and the stores of a buffer (form1_capture.cpp).
+    static void copyScreenInto(PictureBox &picture);
+    static void openCanvas();
+    // One of the three screen-buffer buttons (form1_buffers.cpp).
+    void bufferClicked(int number);
     // Places the window with its top-left corner at (leftPx, topPx) screen pixels, at
     // its outer size of 150 x 38 pixels.
     void placeAt(int32_t leftPx, int32_t topPx);

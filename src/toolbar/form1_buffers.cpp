@@ -5,24 +5,75 @@
 
 #include "app/form3.h"
 #include "app/forms_access.h"
+#include "app/picture_folders.h"
 #include "app/shared_state.h"
 #include "canvas/form2.h"
-#include "app/picture_folders.h"
+#include "settings/form5.h"
 
-// Still to come with the screen buffers and the whiteboard: storing the screen in a
-// buffer (right button held), opening a capture on a stored buffer or a blank board,
-// and the empty-buffer messages.
-void Form1::バッファ1_Click() {}
+void Form1::バッファ1_Click() { bufferClicked(1); }
 
-void Form1::バッファ2_Click() {}
+void Form1::バッファ2_Click() { bufferClicked(2); }
 
-void Form1::バッファ3_Click() {}
+void Form1::バッファ3_Click() { bufferClicked(3); }
 
-void Form1::ホワイトボード_Click() {}
+// With the right button held the screen is stored in the buffer (the toolbar out of the
+// way meanwhile, no capture); otherwise a stored buffer opens a capture on its picture,
+// and the reset of the canvas later returns to it.
+void Form1::bufferClicked(int number)
+{
+    Form3 &store = forms::store();
+    PictureBox *const buffers[] = {&store.ScreenBF1, &store.ScreenBF2, &store.ScreenBF3};
+    int16_t *const filled[] = {&shared.BufferFilled1, &shared.BufferFilled2, &shared.BufferFilled3};
+    PictureBox &buffer = *buffers[number - 1];
+    int16_t &bufferFilled = *filled[number - 1];
 
-// Still to come with the settings dialog: the position and settings written, the dialog
-// rebuilt and shown.
-void Form1::設定_Click() {}
+    focusText1();
+    if (GetAsyncKeyState(VK_RBUTTON) != 0) {
+        bufferFilled = -1;
+        setVisible(false);
+        Sleep(300);
+        copyScreenInto(buffer);
+        setVisible(true);
+    } else if (bufferFilled != 0) {
+        setVisible(false);
+        forms::unloadAndDrop(forms::Form5);
+        Sleep(100);
+        store.Picture1.setPicture(buffer.Image());
+        Timer1.setEnabled(false);
+        openCanvas();
+    } else {
+        MsgBox(QStringLiteral("Buffer №%1 is Empty.").arg(number), vbOKOnly,
+               QStringLiteral("Inkveil"));
+    }
+}
+
+// A capture on an empty board: the first-capture buffer without a picture shows its
+// light grey background, which the eraser then brings back.
+void Form1::ホワイトボード_Click()
+{
+    focusText1();
+    setVisible(false);
+    forms::unloadAndDrop(forms::Form5);
+    Sleep(100);
+    PictureBox &board = forms::store().Picture1;
+    board.setAutoRedraw(true);
+    board.Move(0, 0, Screen::Width(), Screen::Height());
+    board.clearPicture();
+    Timer1.setEnabled(false);
+    openCanvas();
+}
+
+// The position and the settings are written every time, then the dialog is built anew
+// from them.
+void Form1::設定_Click()
+{
+    focusText1();
+    SaveMainFormPosition();
+    forms::unloadAndDrop(forms::Form5);
+    forms::Form5 = new ::Form5;
+    forms::Form5->Load();
+    forms::Form5->Show();
+}
 
 // The canvas picture (the screen as it was when the palette opened, strokes included)
 // into PicSave. The marker stays off while the file is written.

@@ -21,31 +21,27 @@ bool isPressed(int vk)
     return GetAsyncKeyState(vk) != 0;
 }
 
-// Makes the store's first-capture buffer a persistent, screen-sized surface and copies
-// the whole screen into it.
-void copyScreenIntoFirstCapture()
+}  // namespace
+
+// Makes `picture` a persistent, screen-sized surface and copies the whole screen into it.
+void Form1::copyScreenInto(PictureBox &picture)
 {
-    PictureBox &picture = forms::store().Picture1;
     picture.setAutoRedraw(true);
-    picture.setWidth(Screen::Width());
-    picture.setHeight(Screen::Height());
-    const int w = Screen::WidthPixels();
-    const int h = Screen::HeightPixels();
+    picture.Move(0, 0, Screen::Width(), Screen::Height());
     HDC screen = GetDC(nullptr);
-    BitBlt(picture.hDC(), 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    BitBlt(picture.hDC(), 0, 0, Screen::WidthPixels(), Screen::HeightPixels(), screen, 0, 0,
+           SRCCOPY);
     ReleaseDC(nullptr, screen);
 }
 
 // Loads the canvas if there is none and shows it; an open canvas is shown again as it is.
-void openCanvas()
+void Form1::openCanvas()
 {
     if (forms::Form2 == nullptr)
         forms::Form2 = new ::Form2;
     forms::Form2->Load();
     forms::Form2->Show();
 }
-
-}  // namespace
 
 // The first rule that fires ends the tick.
 void Form1::Timer1_Timer()
@@ -123,7 +119,7 @@ void Form1::StartCapture()
     // if the user had it shown.
     setVisible(false);
     Sleep(50);
-    copyScreenIntoFirstCapture();
+    copyScreenInto(forms::store().Picture1);
     Timer1.setEnabled(false);
     Sleep(50);
     openCanvas();
@@ -156,7 +152,7 @@ void Form1::マーカー_Click()
     setVisible(false);
     forms::unloadAndDrop(forms::Form5);
     Sleep(100);
-    copyScreenIntoFirstCapture();
+    copyScreenInto(forms::store().Picture1);
     Timer1.setEnabled(false);
     openCanvas();
 }

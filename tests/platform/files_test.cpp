@@ -218,6 +218,70 @@ const FailureRow failureRows[] = {
 INSTANTIATE_TEST_SUITE_P(Failures, ReplaceFileFailureTest, ::testing::ValuesIn(failureRows),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A new file never takes a name that is there already, in any form: it gets the next
+// free "_N" before the extension; its bytes are whole under the final name.
+TEST(CreateNewFileTest, TakesTheFirstFreeName)
+{
+    struct Case {
+        const char *name;
+        std::vector<const char *> present;  // plain files; a name ending in "@" is a dangling link
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"free", {}, "a.bmp"},
+        {"taken once", {"a.bmp"}, "a_2.bmp"},
+        {"taken, the second a dangling link", {"a.bmp", "a_2.bmp@"}, "a_3.bmp"},
+        {"a later suffix free only", {"a.bmp", "a_2.bmp", "a_3.bmp"}, "a_4.bmp"},
+        {"a folder of the name", {"a.bmp/"}, "a_2.bmp"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        for (QString entry : c.present) {
+            if (entry.endsWith('@'))
+                ASSERT_TRUE(QFile::link("/nonexistent/target", dir.filePath(entry.chopped(1))));
+            else if (entry.endsWith('/'))
+                ASSERT_TRUE(QDir().mkdir(dir.filePath(entry.chopped(1))));
+            else
+                writeBytes(dir.filePath(entry), "old");
+        }
+        const auto before = snapshot(dir.path());
+        const std::optional<QString> name =
+            files::createNewFile(dir.path(), "a", ".bmp", QByteArray(5000, 'n'));
+        ASSERT_TRUE(name.has_value());
+        EXPECT_EQ(*name, QString::fromLatin1(c.expected));
+        auto after = snapshot(dir.path());
+        EXPECT_EQ(after[c.expected], std::string(5000, 'n'));
+        after.erase(c.expected);
+        EXPECT_EQ(after, before) << "nothing else changes, no temporary stays";
+    }
+}
+
+// A write that fails part-way (as on a full disk) leaves nothing behind and says why.
+TEST(CreateNewFileTest, AFailedWriteLeavesNothing)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("a.bmp"), "old");
+    const auto before = snapshot(dir.path());
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    errno = 0;
+    const std::optional<QString> name =
+        files::createNewFile(dir.path(), "a", ".bmp", QByteArray(64 * 1024, 'n'));
+    const int reason = errno;
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(name.has_value());
+    EXPECT_EQ(reason, EFBIG);
+    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_FALSE(files::createNewFile(dir.filePath("missing"), "a", ".bmp", "x").has_value());
+    EXPECT_EQ(errno, ENOENT);
+}
+
 // ---------------------------------------------------------------------------
 // Folders
 
