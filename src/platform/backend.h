@@ -27,6 +27,7 @@ public:
     virtual QSize screenSize() const = 0;
     // Copies the desktop's pixels of `area` (screen coordinates) into `into` at the
     // same coordinates. `into` is screen-sized Format_RGB32 and is reused by the caller.
+    // Where the desktop cannot be read, the area is black, never what `into` held before.
     virtual void grabDesktop(QImage &into, QRect area) = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -139,7 +140,12 @@ void X11Backend::grabDesktop(QImage &into, QRect area)
     // The grab has a connection of its own, opened the first time it is needed.
     if (!m_grabber)
         m_grabber = std::make_unique<x11::DesktopGrabber>();
-    m_grabber->grab(into, area);
+    if (m_grabber->grab(into, area))
+        return;
+    // Never the pixels of an earlier grab: what could not be read is black.
+    qWarning("%s: the desktop could not be read; black instead", __func__);
+    QPainter painter(&into);
+    painter.fillRect(area, Qt::black);
 }
 
 // ---- InputService ----------------------------------------------------------------------
@@ -161,7 +167,8 @@ QPoint X11Backend::cursorPos()
 
 void X11Backend::setCursorPos(QPoint position)
 {
-    m_input->setCursorPos(position);
+    if (!m_input->setCursorPos(position))
+        qWarning("%s: the pointer could not be moved to %d, %d", __func__, position.x(), position.y());
 }
 
 void X11Backend::confineCursor(std::optional<QRect> area)
@@ -181,7 +188,8 @@ void X11Backend::sendKey(int vk, bool keyUp, bool extended)
     // Alt tap): it is never sent.
     if (vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU)
         return;
-    m_input->sendKey(vk, keyUp);
+    if (!m_input->sendKey(vk, keyUp))
+        qWarning("%s: the key %d could not be %s", __func__, vk, keyUp ? "released" : "pressed");
 }
 
 }  // namespace platform

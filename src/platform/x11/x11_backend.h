@@ -6,9 +6,9 @@
 // Create it after the QApplication and destroy it before.
 
 #include "platform/backend.h"
+#include "platform/x11/x11_window_rules.h"
 
 #include <QElapsedTimer>
-#include <QMargins>
 #include <QString>
 #include <functional>
 #include <map>
@@ -112,8 +112,7 @@ private:
         bool topmost = false;
         double opacity = 1.0;
         // The window manager's frame around a framed window: a guess until it is seen.
-        QMargins frame;
-        bool frameSeen = false;
+        x11::WindowFrame frame;
     };
 
     void runTimer(int id);
@@ -155,7 +154,7 @@ private:
     std::unordered_map<WindowRecord *, WindowState> m_windows;
     std::unordered_map<QWidget *, WindowRecord *> m_windowOfWidget;
     std::vector<WindowRecord *> m_appliedStacking;  // shown windows, bottom first
-    QMargins m_typicalFrame;  // the last frame seen, the guess for a new framed window
+    x11::FrameGuess m_frameGuess;
     WindowRecord *m_keyboardHolder = nullptr;
     bool m_keyboardGrabbed = false;
 

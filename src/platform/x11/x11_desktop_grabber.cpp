@@ -8,61 +8,9 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <bit>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <QtGlobal>
 
 namespace platform::x11 {
-
-void copyXrgbRows(uint32_t *destination, qsizetype destinationStride, const uint32_t *source,
-                  qsizetype sourceStride, int width, int height)
-{
-    for (int y = 0; y < height; ++y) {
-        const uint32_t *from = source;
-        uint32_t *to = destination;
-        int x = 0;
-#if defined(__SSE2__)
-        // The compiler leaves this loop scalar at -O2; by hand it runs at memory speed.
-        const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
-        for (; x + 8 <= width; x += 8) {
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + x));
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + x + 4));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x), _mm_or_si128(low, opaque));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x + 4), _mm_or_si128(high, opaque));
-        }
-#endif
-        for (; x < width; ++x)
-            to[x] = from[x] | 0xff000000u;
-        source = reinterpret_cast<const uint32_t *>(reinterpret_cast<const char *>(source) + sourceStride);
-        destination = reinterpret_cast<uint32_t *>(reinterpret_cast<char *>(destination) + destinationStride);
-    }
-}
-
-namespace {
-
-// A colour channel of a TrueColor visual: where its bits sit and how many there are.
-struct Channel {
-    int shift = 0;
-    int bits = 0;
-
-    explicit Channel(unsigned long mask)
-    {
-        if (!mask)
-            return;
-        shift = std::countr_zero(mask);
-        bits = std::popcount(mask);
-    }
-    uint32_t eightBits(unsigned long pixel) const
-    {
-        if (bits == 0)
-            return 0;
-        const uint32_t value = uint32_t((pixel >> shift) & ((1ul << bits) - 1));
-        return bits >= 8 ? value >> (bits - 8) : (value * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1);
-    }
-};
-
-}  // namespace
 
 struct DesktopGrabber::State {
     Display *display = nullptr;
@@ -70,9 +18,6 @@ struct DesktopGrabber::State {
     Visual *visual = nullptr;
     int depth = 0;
     QSize screen;
-    // 32 bits per pixel, blue in the low byte, in the host's byte order: rows are copied
-    // as they come.
-    bool xrgbLayout = false;
 
     enum class SharedMemory { Untried, Ready, Unavailable };
     SharedMemory shared = SharedMemory::Untried;
@@ -131,43 +76,54 @@ struct DesktopGrabber::State {
         sharedImage->width = area.width();
         sharedImage->height = area.height();
         sharedImage->bytes_per_line = area.width() * (sharedImage->bits_per_pixel / 8);
-        const bool ok = XShmGetImage(display, root, sharedImage, area.x(), area.y(), AllPlanes);
+        // A refused request is an error, which would otherwise end the process.
+        ErrorTrap trap(display);
+        const bool answered = XShmGetImage(display, root, sharedImage, area.x(), area.y(), AllPlanes);
+        const bool ok = trap.finish() == 0 && answered;
         if (ok)
             store(into, sharedImage, area);
+        else
+            qWarning("%s: the shared-memory grab failed; reading the plain way", __func__);
         sharedImage->width = fullWidth;
         sharedImage->height = fullHeight;
         sharedImage->bytes_per_line = fullStride;
         return ok;
     }
 
-    void readPlain(QImage &into, QRect area)
+    bool readPlain(QImage &into, QRect area)
     {
+        ErrorTrap trap(display);
         XImage *image = XGetImage(display, root, area.x(), area.y(), unsigned(area.width()),
                                   unsigned(area.height()), AllPlanes, ZPixmap);
-        if (!image)
-            return;
+        const int error = trap.finish();
+        if (!image) {
+            qWarning("%s: the server sent no pixels for %d,%d %dx%d (X error %d)", __func__, area.x(),
+                     area.y(), area.width(), area.height(), error);
+            return false;
+        }
         store(into, image, area);
         XDestroyImage(image);
+        return true;
     }
 
     void store(QImage &into, XImage *image, QRect area)
     {
+        PixelFormat format;
+        format.depth = image->depth;
+        format.bitsPerPixel = image->bits_per_pixel;
+        format.mostSignificantByteFirst = image->byte_order == MSBFirst;
+        format.redMask = image->red_mask ? image->red_mask : visual->red_mask;
+        format.greenMask = image->green_mask ? image->green_mask : visual->green_mask;
+        format.blueMask = image->blue_mask ? image->blue_mask : visual->blue_mask;
         uint32_t *destination = reinterpret_cast<uint32_t *>(into.scanLine(area.y())) + area.x();
-        if (xrgbLayout && image->bits_per_pixel == 32) {
-            copyXrgbRows(destination, into.bytesPerLine(), reinterpret_cast<const uint32_t *>(image->data),
-                         image->bytes_per_line, area.width(), area.height());
+        if (convertPixelRows(destination, into.bytesPerLine(), reinterpret_cast<const uchar *>(image->data),
+                             image->bytes_per_line, area.width(), area.height(), format))
             return;
-        }
-        const Channel red(image->red_mask ? image->red_mask : visual->red_mask);
-        const Channel green(image->green_mask ? image->green_mask : visual->green_mask);
-        const Channel blue(image->blue_mask ? image->blue_mask : visual->blue_mask);
+        // Pixels of less than a byte: Xlib reads them.
         for (int y = 0; y < area.height(); ++y) {
             uint32_t *row = reinterpret_cast<uint32_t *>(into.scanLine(area.y() + y)) + area.x();
-            for (int x = 0; x < area.width(); ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                row[x] = 0xff000000u | (red.eightBits(pixel) << 16) | (green.eightBits(pixel) << 8)
-                    | blue.eightBits(pixel);
-            }
+            for (int x = 0; x < area.width(); ++x)
+                row[x] = xrgbOfPixel(XGetPixel(image, x, y), format);
         }
     }
 };
@@ -184,20 +140,6 @@ DesktopGrabber::DesktopGrabber(const char *displayName) : m_state(std::make_uniq
     s.depth = DefaultDepth(s.display, screen);
     s.screen = QSize(DisplayWidth(s.display, screen), DisplayHeight(s.display, screen));
 
-    int bitsPerPixel = 0;
-    int count = 0;
-    if (XPixmapFormatValues *formats = XListPixmapFormats(s.display, &count)) {
-        for (int i = 0; i < count; ++i)
-            if (formats[i].depth == s.depth)
-                bitsPerPixel = formats[i].bits_per_pixel;
-        XFree(formats);
-    }
-    const bool hostLittleEndian = std::endian::native == std::endian::little;
-    const int serverOrder = ImageByteOrder(s.display);
-    s.xrgbLayout = (s.depth == 24 || s.depth == 32) && bitsPerPixel == 32
-        && s.visual->red_mask == 0xff0000 && s.visual->green_mask == 0xff00
-        && s.visual->blue_mask == 0xff
-        && (serverOrder == LSBFirst) == hostLittleEndian;
 }
 
 DesktopGrabber::~DesktopGrabber()
@@ -230,16 +172,15 @@ bool DesktopGrabber::usesSharedMemory() const
     return m_state->shared == State::SharedMemory::Ready;
 }
 
-void DesktopGrabber::grab(QImage &into, QRect area)
+bool DesktopGrabber::grab(QImage &into, QRect area)
 {
     State &s = *m_state;
     if (!s.display || into.format() != QImage::Format_RGB32)
-        return;
+        return false;
     area &= QRect(QPoint(0, 0), s.screen) & into.rect();
     if (area.isEmpty())
-        return;
-    if (!s.readShared(into, area))
-        s.readPlain(into, area);
+        return true;
+    return s.readShared(into, area) || s.readPlain(into, area);
 }
 
 }  // namespace platform::x11

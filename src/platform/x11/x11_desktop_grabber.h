@@ -3,10 +3,11 @@
 // memory segment (MIT-SHM) that is made on the first grab and reused, or through a plain
 // image request when shared memory is not to be had (a remote display).
 
+#include "platform/x11/x11_pixel_format.h"
+
 #include <QImage>
 #include <QRect>
 #include <QSize>
-#include <cstdint>
 #include <memory>
 
 namespace platform::x11 {
@@ -26,18 +27,13 @@ public:
 
     // Copies `area` (screen coordinates) of the desktop into `into` at the same
     // coordinates. `into` is Format_RGB32; the part of `area` outside it or the screen is
-    // left alone.
-    void grab(QImage &into, QRect area);
+    // left alone. False when the pixels could not be read (no connection, another
+    // format, the server refused): `into` is then as it was.
+    bool grab(QImage &into, QRect area);
 
 private:
     struct State;
     std::unique_ptr<State> m_state;
 };
-
-// Rows of 32-bit pixels whose low three bytes are blue, green, red (the server's 24-bit
-// TrueColor layout) into Format_RGB32 rows. The server leaves the top byte undefined;
-// the surfaces compare whole pixels, so it is set to 0xff. Strides are in bytes.
-void copyXrgbRows(uint32_t *destination, qsizetype destinationStride, const uint32_t *source,
-                  qsizetype sourceStride, int width, int height);
 
 }  // namespace platform::x11

@@ -42,9 +42,11 @@ public:
     void noteSocketWatched();
 
     QPoint cursorPos();
-    void setCursorPos(QPoint position);
-    // A synthetic press or release through XTest, seen by every program.
-    void sendKey(int vk, bool keyUp);
+    // False when the pointer could not be moved (no connection, or the server refused).
+    bool setCursorPos(QPoint position);
+    // A synthetic press or release through XTest, seen by every program. False when it
+    // was not sent: no connection, no XTest, no keycode for the key, or the server refused.
+    bool sendKey(int vk, bool keyUp);
 
 private:
     struct State;

@@ -34,29 +34,22 @@ Window nativeWindowOf(QWidget *widget)
 
 bool isFrameless(const QWidget *widget)
 {
-    const Qt::WindowFlags flags = widget->windowFlags();
-    const Qt::WindowType type = widget->windowType();
-    return (flags & (Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint)) || type == Qt::Popup
-        || type == Qt::ToolTip || type == Qt::SplashScreen;
+    return x11::isFrameless(widget->windowFlags(), widget->windowType());
 }
 
-// The record holds the outer rectangle, frame included. A framed window's client area is
-// placed inside it by its frame as the window manager draws it, or by a guess until the
-// window has been framed once.
+// A framed window's client area is placed inside the record's outer rectangle by its
+// frame as the window manager draws it, or by a guess until the window has been framed
+// once.
 void placeWidget(QWidget *widget, QRect outer, QMargins frame)
 {
-    const QRect client = isFrameless(widget) ? outer : outer.marginsRemoved(frame);
-    const QRect wanted(client.topLeft(), client.size().expandedTo(QSize(1, 1)));
+    const QRect wanted = x11::clientGeometry(outer, frame, isFrameless(widget));
     if (widget->geometry() != wanted)
         widget->setGeometry(wanted);
 }
 
 QMargins frameOf(const QWidget *widget)
 {
-    const QRect frame = widget->frameGeometry();
-    const QRect client = widget->geometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                    frame.right() - client.right(), frame.bottom() - client.bottom());
+    return x11::frameMargins(widget->frameGeometry(), widget->geometry());
 }
 
 // Changes the stays-on-top hint without re-creating the native window (QWidget's
@@ -158,7 +151,7 @@ void X11Backend::applyWindow(WindowRecord &window)
             m_windowOfWidget.erase(state.widget);
         }
         state = WindowState{widget, widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
-                            widget->windowOpacity(), m_typicalFrame};
+                            widget->windowOpacity(), m_frameGuess.guessForNewWindow()};
         widget->installEventFilter(m_windowEvents.get());
         m_windowOfWidget[widget] = &window;
     }
@@ -179,7 +172,7 @@ void X11Backend::applyWindow(WindowRecord &window)
     const bool shown = isShown(window);
     if (!shown && widget->isVisible())
         widget->hide();
-    placeWidget(widget, window.rect, state.frame);
+    placeWidget(widget, window.rect, state.frame.margins);
     if (shown && !widget->isVisible())
         widget->show();
     restack(window);
@@ -191,18 +184,8 @@ void X11Backend::restack(WindowRecord &changed)
     for (HWND hwnd : windows::stackingOrder())
         if (hwnd->widget && !hwnd->parent && isShown(*hwnd) && m_windows.count(hwnd))
             order.push_back(hwnd);
-    // Everything from the first difference up is raised in order, which leaves the real
-    // stack of our windows as the registry has it.
-    size_t first = 0;
-    while (first < order.size() && first < m_appliedStacking.size()
-           && order[first] == m_appliedStacking[first])
-        ++first;
-    for (size_t i = first; i < order.size(); ++i)
-        order[i]->widget->raise();
-    // The registry's top window is raised whenever it changes, also above other programs'
-    // windows that came up meanwhile.
-    if (first == order.size() && !order.empty() && order.back() == &changed)
-        changed.widget->raise();
+    for (WindowRecord *raised : x11::windowsToRaise<WindowRecord *>(order, m_appliedStacking, &changed))
+        raised->widget->raise();
     m_appliedStacking = std::move(order);
 }
 
@@ -225,16 +208,13 @@ void X11Backend::forgetWindow(WindowRecord &window)
 bool X11Backend::learnFrame(WindowRecord &window, WindowState &state)
 {
     QWidget *widget = state.widget;
-    if (state.frameSeen || !widget || isFrameless(widget) || !widget->isVisible())
-        return false;
-    const QMargins frame = frameOf(widget);
-    if (frame.isNull())
+    if (state.frame.seen || !widget || isFrameless(widget) || !widget->isVisible())
         return false;
     // Until now the client area was placed by a guess: it is placed again, so that the
     // outer rectangle is the one the record asks for.
-    state.frame = m_typicalFrame = frame;
-    state.frameSeen = true;
-    placeWidget(widget, window.rect, frame);
+    if (!m_frameGuess.learn(state.frame, frameOf(widget)))
+        return false;
+    placeWidget(widget, window.rect, state.frame.margins);
     return true;
 }
 
@@ -248,7 +228,7 @@ void X11Backend::windowMovedByUser(QWidget *widget)
     if (learnFrame(window, state))
         return;
     if (!isFrameless(widget))
-        state.frame = frameOf(widget);
+        state.frame.margins = frameOf(widget);
     // The record learns where the window manager put the window. It is written directly,
     // not through the registry, so that nothing is applied back: a late report of an
     // earlier position is followed by the report of the latest one.
@@ -311,11 +291,8 @@ void X11Backend::focusWindow(WindowRecord &window)
     widget->raise();
     // Activation raises the window; the windows the registry keeps above it go back on
     // top of it.
-    const auto &order = m_appliedStacking;
-    const auto self = std::find(order.begin(), order.end(), &window);
-    if (self != order.end())
-        for (auto above = self + 1; above != order.end(); ++above)
-            (*above)->widget->raise();
+    for (WindowRecord *above : x11::windowsAbove<WindowRecord *>(m_appliedStacking, &window))
+        above->widget->raise();
     giveFocus(&window, int(std::size(FocusRetryDelaysMs)));
 }
 

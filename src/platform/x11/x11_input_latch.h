@@ -1,0 +1,65 @@
+#pragma once
+// What the input connection knows of the keyboard and the pointer buttons, apart from the
+// X connection: which keys and buttons are down, and which went down since the program
+// last asked ("pressed since"). Raw device events keep both; a resync replaces the
+// down state with the server's own snapshot and leaves the pressed-since bits alone, so
+// that a press between two polls is never lost to it. Without raw events a press is a
+// poll that finds the key down after one that did not.
+//
+// Keys are virtual-key codes; keycodes and pointer masks are the server's.
+
+#include <array>
+#include <bitset>
+#include <vector>
+
+namespace platform::x11 {
+
+class InputLatch {
+public:
+    static constexpr int VirtualKeyCount = 256;
+    static constexpr int KeycodeCount = 256;
+    // XQueryKeymap's answer: one bit per keycode, keycode 8 is bit 0 of byte 1.
+    using Keymap = char[32];
+
+    InputLatch();
+
+    // ---- The tables ----
+    void clearKeys();
+    // `keycode` stands for `vk`. A key may have several keycodes (either Shift), and a
+    // keycode several keys (the left Alt is VK_MENU and VK_LMENU).
+    void addKeycode(int vk, int keycode);
+    const std::vector<int> &keycodesOf(int vk) const;
+    // XGetPointerMapping's table: `map[i]` is the logical button of physical button i + 1.
+    void setPointerMapping(const unsigned char *map, int count);
+
+    // ---- Raw events ----
+    void keyEvent(int keycode, bool press);
+    // Raw events report the physical button.
+    void buttonEvent(int physicalButton, bool press);
+    // The server's state (XQueryKeymap, XQueryPointer's mask) replaces the down state.
+    void resync(const Keymap &keymap, unsigned pointerMask);
+
+    bool isDown(int vk) const;
+    // Whether `vk` went down since the last call for it; the call clears that.
+    bool takePressed(int vk);
+
+    // ---- Without raw events ----
+    // The logical pointer button of VK_LBUTTON, VK_MBUTTON or VK_RBUTTON (1, 2, 3); 0 for
+    // any other key.
+    static int buttonOf(int vk);
+    static bool isButtonDownIn(int vk, unsigned pointerMask);
+    bool isKeyDownIn(int vk, const Keymap &keymap) const;
+    // `down`: what this poll found.
+    bool takePolledPress(int vk, bool down);
+
+private:
+    std::array<std::vector<int>, VirtualKeyCount> m_keycodesOfKey;
+    std::array<std::vector<int>, KeycodeCount> m_keysOfKeycode;
+    std::array<int, 256> m_logicalButton;
+    std::bitset<KeycodeCount> m_keycodeDown;
+    std::bitset<8> m_buttonDown;  // logical buttons 1, 2, 3
+    std::bitset<VirtualKeyCount> m_pressedSince;
+    std::bitset<VirtualKeyCount> m_downAtLastTake;
+};
+
+}  // namespace platform::x11
