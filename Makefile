@@ -71,9 +71,16 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD) && ctest --output-on-failure -L e2e
 
+# Every benchmark runs, also after one has failed; the target fails when any did.
 bench: build
-	$(BUILD)/bench/raster_bench --benchmark_min_time=0.2
-	@for s in bench/*.sh; do [ -x "$$s" ] && "$$s" $(BUILD) || true; done
+	@status=0; \
+	$(BUILD)/bench/raster_bench --benchmark_min_time=0.2 || { echo "make bench: raster_bench failed" >&2; status=1; }; \
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/canvas_bench --benchmark_min_time=0.2 \
+	  || { echo "make bench: canvas_bench failed" >&2; status=1; }; \
+	for s in bench/*.sh; do \
+	  bash "$$s" $(BUILD) || { echo "make bench: $$s failed" >&2; status=1; }; \
+	done; \
+	exit $$status
 
 display-check:
 	@if [ -z "$$DISPLAY" ]; then \
