@@ -102,6 +102,9 @@ void Control::place(QRect pixels)
     if (form && parentWidget() && parentWidget() != form)
         origin = parentWidget()->mapTo(form, origin);
     windows::setRect(m_window, QRect(origin, pixels.size()));
+    // A control on a hidden page (a tab not chosen) takes no input until the page shows.
+    if (form && parentWidget() && parentWidget() != form)
+        windows::setVisible(m_window, parentWidget()->isVisibleTo(form));
 }
 
 void Control::Move(int32_t left, int32_t top, int32_t width, int32_t height)

@@ -1,0 +1,213 @@
+// The control kit driven through simulated input: clicks inside and outside, controls
+// inside a frame and on tab pages, the scroll bar's change notification, check boxes
+// whose handler runs for changes from code, the combo box's list, the tab strip.
+
+#include "platform/controls.h"
+#include "platform/forms.h"
+#include "platform/windows.h"
+#include "../support/sim_app.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class KitForm final : public Form {
+public:
+    KitForm() : Form(QStringLiteral("KitForm")) {}
+    std::vector<std::string> events;
+    controls::CommandButton *button = nullptr;
+    controls::Label *label = nullptr;
+    controls::PictureControl *picture = nullptr;
+    controls::HScrollBar *bar = nullptr;
+    controls::CheckBox *check = nullptr;
+    controls::ComboBox *combo = nullptr;
+    controls::TabStrip *tabs = nullptr;
+    controls::CommandButton *onSecondTab = nullptr;
+
+protected:
+    void createControls() override
+    {
+        QWidget *face = widget();
+        face->setFixedSize(400, 300);
+        // A frame between the form and some of its controls, 50 pixels in.
+        auto *frame = new QWidget(face);
+        frame->setGeometry(50, 40, 300, 100);
+        HWND form = hWnd();
+        button = new controls::CommandButton(QStringLiteral("button"), frame, form);
+        button->Move(150, 150, 900, 450);  // 10, 10, 60 x 30 pixels in the frame
+        button->Click = [this] { events.push_back("button"); };
+        label = new controls::Label(QStringLiteral("label"), face, form);
+        label->Move(0, 3000, 600, 300);
+        label->Click = [this] { events.push_back("label"); };
+        label->MouseDown = [this](int16_t b, int16_t, float x, float y) {
+            events.push_back("label down " + std::to_string(b) + " at " + std::to_string(int(x)) + ","
+                             + std::to_string(int(y)));
+        };
+        picture = new controls::PictureControl(QStringLiteral("picture"), face, form);
+        picture->Move(1500, 3000, 300, 300);
+        picture->Click = [this] { events.push_back("picture"); };
+        bar = new controls::HScrollBar(QStringLiteral("bar"), frame, form);
+        bar->Move(1500, 150, 2400, 240);  // 100, 10, 160 x 16 pixels in the frame
+        bar->setRange(5, 100);
+        bar->LargeChange = 10;
+        bar->Change = [this] { events.push_back("bar " + std::to_string(bar->Value())); };
+        check = new controls::CheckBox(QStringLiteral("check"), face, form);
+        check->Move(3000, 3000, 1200, 300);
+        check->Click = [this] { events.push_back("check " + std::to_string(check->Value())); };
+        combo = new controls::ComboBox(QStringLiteral("combo"), face, form);
+        combo->Move(0, 3600, 1800, 300);
+        combo->Click = [this] { events.push_back("combo " + std::to_string(combo->ListIndex())); };
+        tabs = new controls::TabStrip(QStringLiteral("tabs"), face, form);
+        tabs->Move(0, 1800, 4500, 1050);  // 0, 120, 300 x 70 pixels
+        tabs->setTabHeight(300);
+        tabs->addTab(QStringLiteral("No.1"));
+        QWidget *second = tabs->addTab(QStringLiteral("No.2"));
+        tabs->addTab(QStringLiteral("No.3"));
+        onSecondTab = new controls::CommandButton(QStringLiteral("onSecondTab"), second, form);
+        onSecondTab->Move(150, 150, 900, 450);
+        onSecondTab->Click = [this] { events.push_back("second tab"); };
+        tabs->Click = [this] { events.push_back("tab " + std::to_string(tabs->Tab())); };
+    }
+    void destroyControls() override
+    {
+        for (controls::Control *control : std::initializer_list<controls::Control *>{
+                 button, label, picture, bar, check, combo, tabs, onSecondTab})
+            control->forgetWindow();
+    }
+};
+
+class ControlKit : public SimTest {
+protected:
+    void SetUp() override
+    {
+        SimTest::SetUp();
+        form = std::make_unique<KitForm>();
+        form->Load();
+        form->Move(100 * TwipsPerPixel, 100 * TwipsPerPixel, 400 * TwipsPerPixel, 300 * TwipsPerPixel);
+        form->Show();
+        sim().settle();
+    }
+    void TearDown() override
+    {
+        form->Unload();
+        form.reset();
+        SimTest::TearDown();
+    }
+
+    // A left click at a point of the form.
+    void click(QPoint inForm)
+    {
+        const QPoint at = QPoint(100, 100) + inForm;
+        sim().mouseMove(at);
+        sim().mouseDown(1);
+        sim().mouseUp(1);
+        sim().settle();
+    }
+    std::vector<std::string> takeEvents() { return std::exchange(form->events, {}); }
+
+    std::unique_ptr<KitForm> form;
+};
+
+// Controls inside a frame get their clicks at their place in the form; a press on the
+// control released outside it is no click; a right click is none either.
+TEST_F(ControlKit, ClicksReachTheControlUnderTheCursor)
+{
+    EXPECT_EQ(windows::screenRect(form->button->hWnd()), QRect(160, 150, 60, 30));
+    click({61, 51});
+    click({5, 205});
+    click({105, 205});
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"button", "label down 1 at 75,75", "label", "picture"}));
+
+    sim().mouseMove({170, 160});
+    sim().mouseDown(1);
+    sim().mouseMove({300, 290});
+    sim().mouseUp(1);
+    sim().mouseMove({170, 160});
+    sim().mouseDown(2);
+    sim().mouseUp(2);
+    sim().settle();
+    EXPECT_TRUE(takeEvents().empty());
+}
+
+// The bar: arrows by SmallChange, the track by LargeChange, the ends hold, and a value
+// set from code notifies too, but only when it changes.
+TEST_F(ControlKit, ScrollBarChangesNotifyAlsoFromCode)
+{
+    controls::HScrollBar &bar = *form->bar;
+    EXPECT_EQ(bar.Value(), 5) << "the value is kept inside the range";
+    takeEvents();
+    const QPoint origin = windows::screenRect(bar.hWnd()).topLeft() - QPoint(100, 100);
+    click(origin + bar.rightArrow().center());
+    click(origin + QPoint(bar.rightArrow().left() - 2, 8));
+    click(origin + bar.leftArrow().center());
+    bar.setValue(100);
+    bar.setValue(100);
+    bar.setValue(300);
+    click(origin + bar.rightArrow().center());
+    bar.setValue(-4);
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"bar 6", "bar 16", "bar 15", "bar 100", "bar 5"}));
+}
+
+// A check box toggles on a click, and its handler runs for every change of the value,
+// from a click or from code; setting the value it has runs nothing.
+TEST_F(ControlKit, CheckBoxHandlerRunsForChangesFromCode)
+{
+    click({205, 205});
+    click({205, 205});
+    form->check->setValue(1);
+    form->check->setValue(1);
+    form->check->setValue(0);
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"check 1", "check 0", "check 1", "check 0"}));
+}
+
+// The combo box: the drop button offers the list, a choice fills the text; typed text
+// stays out of the list, and its index is -1 unless it is an item.
+TEST_F(ControlKit, ComboBoxListAndTypedText)
+{
+    controls::ComboBox &combo = *form->combo;
+    for (const char *item : {"マーカー", "直線", "カット", "カットセーブ"})
+        combo.AddItem(QString::fromUtf8(item));
+    sim().queuePopupChoice(3);
+    click(windows::screenRect(combo.hWnd()).topLeft() - QPoint(100, 100) + combo.dropButton().center());
+    ASSERT_EQ(sim().popupMenus.size(), 1u);
+    EXPECT_EQ(sim().popupMenus.back().size(), 4);
+    EXPECT_EQ(combo.Text(), QStringLiteral("カットセーブ"));
+    EXPECT_EQ(combo.ListIndex(), 3);
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"combo 3"}));
+
+    combo.setText(QStringLiteral("カット "));
+    EXPECT_EQ(combo.ListIndex(), -1);
+    EXPECT_EQ(combo.ListCount(), 4);
+    combo.setText(QStringLiteral("直線"));
+    EXPECT_EQ(combo.ListIndex(), 1);
+    // A dismissed list changes nothing.
+    sim().queuePopupChoice(-1);
+    click(windows::screenRect(combo.hWnd()).topLeft() - QPoint(100, 100) + combo.dropButton().center());
+    EXPECT_EQ(combo.Text(), QStringLiteral("直線"));
+    EXPECT_TRUE(takeEvents().empty());
+}
+
+// The tab strip: a click on a tab shows its page, whose controls then take clicks; the
+// hidden pages' controls take none.
+TEST_F(ControlKit, TabStripShowsOnePageAtATime)
+{
+    controls::TabStrip &tabs = *form->tabs;
+    const QPoint secondButton = windows::screenRect(form->onSecondTab->hWnd()).center() - QPoint(100, 100);
+    click(secondButton);
+    EXPECT_TRUE(takeEvents().empty()) << "the second page is hidden";
+    click(tabs.tabRect(1).center() + QPoint(0, 120));
+    EXPECT_EQ(tabs.Tab(), 1);
+    EXPECT_TRUE(tabs.page(1)->isVisibleTo(form->widget()));
+    EXPECT_FALSE(tabs.page(0)->isVisibleTo(form->widget()));
+    click(secondButton);
+    tabs.setTab(2);
+    click(secondButton);
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"tab 1", "second tab", "tab 2"}));
+    EXPECT_EQ(tabs.TabCaption(2), QStringLiteral("No.3"));
+}
+
+}  // namespace
