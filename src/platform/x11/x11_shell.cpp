@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -139,8 +140,29 @@ ShellService::Answer X11Backend::messageBox(const QString &text, const QString &
     box.setStandardButtons(buttons == Buttons::YesNo ? QMessageBox::Yes | QMessageBox::No
                                                      : QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // During a capture the box must lie above the full-screen canvas, which is out of
+    // the window manager's hands and above everything it stacks: the box is taken out of
+    // its hands too, raised above the canvas and given the keyboard once it is shown. And
+    // the pointer is let go meanwhile, so that a palette's confinement cannot keep it
+    // from the box's buttons.
+    const bool aboveCapture = m_keyboardHolder != nullptr;
+    const std::optional<QRect> confinedTo = m_confinement->area();
+    if (confinedTo)
+        m_confinement->confine(std::nullopt);
+    if (aboveCapture) {
+        box.setWindowFlag(Qt::X11BypassWindowManagerHint, true);
+        box.setStyleSheet(QStringLiteral("QMessageBox { border: 1px solid palette(shadow); }"));
+        // The toolkit hands the keyboard to a window out of the manager's hands itself.
+        QTimer::singleShot(0, &box, [&box] {
+            box.raise();
+            box.activateWindow();
+        });
+    }
     const int result = box.exec();
-    m_confinement->reapply();
+    if (confinedTo)
+        m_confinement->confine(confinedTo);
+    else
+        m_confinement->reapply();
     if (buttons == Buttons::YesNo)
         return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
     return Answer::Ok;
