@@ -32,11 +32,6 @@ int16_t buttonsHeld(WPARAM keys)
                    | ((keys & MK_MBUTTON) ? 4 : 0));
 }
 
-float twipsFromWord(LPARAM lParam, int shift)
-{
-    return float(int16_t(uint16_t((uint64_t(lParam) >> shift) & 0xffffu))) * TwipsPerPixel;
-}
-
 }  // namespace
 
 // ---- Form --------------------------------------------------------------------------
@@ -242,8 +237,8 @@ LRESULT Form::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         Unload();
         return 0;
     case WM_MOUSEMOVE:
-        Form_MouseMove(buttonsHeld(wParam), shiftState(), twipsFromWord(lParam, 0),
-                       twipsFromWord(lParam, 16));
+        Form_MouseMove(buttonsHeld(wParam), shiftState(), float(GET_X_LPARAM(lParam) * TwipsPerPixel),
+                       float(GET_Y_LPARAM(lParam) * TwipsPerPixel));
         return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -255,8 +250,8 @@ LRESULT Form::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         const int16_t button = (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) ? 1
             : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP)                  ? 2
                                                                               : 4;
-        const float x = twipsFromWord(lParam, 0);
-        const float y = twipsFromWord(lParam, 16);
+        const float x = float(GET_X_LPARAM(lParam) * TwipsPerPixel);
+        const float y = float(GET_Y_LPARAM(lParam) * TwipsPerPixel);
         if (down)
             Form_MouseDown(button, shiftState(), x, y);
         else

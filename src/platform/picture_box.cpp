@@ -617,8 +617,8 @@ LRESULT PictureBox::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     const int16_t shift = int16_t(((wParam & MK_SHIFT) ? 1 : 0) | ((wParam & MK_CONTROL) ? 2 : 0)
                                   | (altDown() ? 4 : 0));
     // Client coordinates, 16 bits each and signed (a captured drag may leave the box).
-    const float x = fromPixelsX(int16_t(uint16_t(lParam & 0xffff)));
-    const float y = fromPixelsY(int16_t(uint16_t((lParam >> 16) & 0xffff)));
+    const float x = fromPixelsX(GET_X_LPARAM(lParam));
+    const float y = fromPixelsY(GET_Y_LPARAM(lParam));
     auto handler = *mouseEvent;
     handler(button, shift, x, y);
     return 0;

@@ -90,6 +90,18 @@ struct DeviceContext {
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
+// The point a mouse message carries in lParam: x in the low word, y in the high word,
+// each a signed 16-bit number.
+constexpr LPARAM MAKELPARAM(int low, int high)
+{
+    return LPARAM(uint32_t(uint16_t(int16_t(low))) | (uint32_t(uint16_t(int16_t(high))) << 16));
+}
+constexpr int GET_X_LPARAM(LPARAM lParam) { return int16_t(uint16_t(uint64_t(lParam) & 0xffffu)); }
+constexpr int GET_Y_LPARAM(LPARAM lParam)
+{
+    return int16_t(uint16_t((uint64_t(lParam) >> 16) & 0xffffu));
+}
+
 struct POINT {
     LONG x = 0;
     LONG y = 0;

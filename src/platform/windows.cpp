@@ -110,9 +110,7 @@ HWND inputTarget(QPoint screenPoint)
 
 LPARAM packPoint(QPoint p)
 {
-    const auto x = static_cast<uint16_t>(static_cast<int16_t>(p.x()));
-    const auto y = static_cast<uint16_t>(static_cast<int16_t>(p.y()));
-    return static_cast<LPARAM>(uint32_t(x) | (uint32_t(y) << 16));
+    return MAKELPARAM(p.x(), p.y());
 }
 
 LPARAM clientPoint(HWND target, QPoint screenPoint)
