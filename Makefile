@@ -17,10 +17,12 @@ DEB_PACKAGES = dpkg-dev file
 # Debian packages only the tests and benchmarks need: GoogleTest and Google Benchmark,
 # the private X desktop of the end-to-end tests (X server, window manager, tray host,
 # input, screenshots, window queries), the validators of the installed desktop files and
-# manual page, and what the package test uses to install and start the package.
+# manual page, what the package test uses to install and start the package, and a
+# printing system of the end-to-end tests' own with the tools that read its PDF pages.
 TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xdotool openbox trayer x11-utils x11-xserver-utils imagemagick \
   desktop-file-utils appstream groff-base passwd util-linux \
+  cups cups-client poppler-utils \
   $(DEB_PACKAGES)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

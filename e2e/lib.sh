@@ -504,6 +504,55 @@ write_settings() {
     printf '%s\r\n' "${values[@]}" >"$(settings_file)"
 }
 
+# ---- A printer of its own -------------------------------------------------------------
+
+# cups_start: a CUPS scheduler of this run alone, in SCRATCH/cups (its configuration,
+# spool, cache, logs and socket), never the machine's: CUPS_SERVER names its socket for
+# the program and the CUPS tools started after it. Its default destination is a queue
+# that keeps every job's document, the PDF the program printed, as
+# PRINTED_DIR/job-N.pdf. cupsd runs as root here, as it does on the test machines.
+cups_start() {
+    local dir=$SCRATCH/cups part
+    mkdir -p "$dir/etc" "$dir/spool" "$dir/cache" "$dir/state" "$dir/tmp" "$dir/log" \
+        "$dir/printed" "$dir/serverbin/backend" || return 1
+    chmod 755 "$SCRATCH" "$dir" "$dir"/*
+    chmod 1777 "$dir/tmp"
+    printf '%s\n' "Listen $dir/cups.sock" 'Browsing Off' 'WebInterface No' \
+        'DefaultAuthType None' 'LogLevel info' \
+        '<Location />' '  Order allow,deny' '  Allow all' '</Location>' \
+        '<Policy default>' '  <Limit All>' '    Order deny,allow' '  </Limit>' '</Policy>' \
+        >"$dir/etc/cupsd.conf"
+    printf '%s\n' "ServerRoot $dir/etc" "ServerBin $dir/serverbin" "RequestRoot $dir/spool" \
+        "CacheDir $dir/cache" "StateDir $dir/state" "TempDir $dir/tmp" \
+        "AccessLog $dir/log/access_log" "ErrorLog $dir/log/error_log" \
+        "PageLog $dir/log/page_log" >"$dir/etc/cups-files.conf"
+    # The system's filters and helpers, and one backend of our own that keeps the document.
+    for part in filter daemon cgi-bin notifier monitor driver; do
+        [ -e "/usr/lib/cups/$part" ] && ln -sfn "/usr/lib/cups/$part" "$dir/serverbin/$part"
+    done
+    printf '%s\n' '#!/bin/sh' \
+        '# keep:/folder - each job'"'"'s document becomes /folder/job-<id>.pdf, whole or not at all.' \
+        'if [ $# -eq 0 ]; then echo '"'"'file keep "Unknown" "Keeps each document as a file"'"'"'; exit 0; fi' \
+        'folder=${DEVICE_URI#keep:}' \
+        'if [ $# -ge 6 ]; then cat "$6"; else cat; fi >"$folder/job-$1.part" || exit 1' \
+        'chmod 644 "$folder/job-$1.part"' \
+        'mv "$folder/job-$1.part" "$folder/job-$1.pdf"' >"$dir/serverbin/backend/keep"
+    chmod 700 "$dir/serverbin/backend/keep"
+    cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" >"$dir/log/cupsd.log" 2>&1 &
+    track_process $!
+    export CUPS_SERVER=$dir/cups.sock
+    if ! wait_for "lpstat -r" 10; then
+        echo "cups_start: the scheduler did not come up" >&2
+        cat "$dir/log/cupsd.log" "$dir/log/error_log" >&2 2>/dev/null
+        return 1
+    fi
+    # A raw queue: the document reaches the backend as the program made it.
+    lpadmin -p inkveil-pdf -E -v "keep:$dir/printed" -m raw 2>&1 | grep -v deprecated >&2
+    lpadmin -d inkveil-pdf || return 1
+    export PRINTED_DIR=$dir/printed
+    wait_for "lpstat -d | grep -q inkveil-pdf" 10
+}
+
 # ---- Assertions ----------------------------------------------------------------------
 
 FAILURE_SHOTS=0
