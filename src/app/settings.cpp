@@ -7,7 +7,11 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -38,6 +42,69 @@ bool visitPersisted(SharedState &state, Visitor &&visit)
 // between calls.
 constexpr int16_t SettingsFileNumber = 1;
 
+// What the load made of the file, kept for the saves that follow: a save must not
+// destroy values the load could not take in.
+enum class Loaded {
+    Whole,        // every value was read (a missing or empty file counts as whole)
+    StoppedEarly, // a bad value ended the reading; the values after it were not taken
+    Unreadable,   // the file exists but could not be read at all
+};
+
+struct LoadRecord {
+    QString path;      // the file's absolute path at the load
+    Loaded loaded = Loaded::Whole;
+    QByteArray bytes;  // what was read, for the copy a save keeps of a damaged file
+    QString reason;    // why an unreadable file could not be read
+    bool copyKept = false;      // the damaged file is kept as .bad (or an older copy was)
+    bool refusalReported = false;
+};
+
+LoadRecord g_load;
+
+QString absoluteSettingsPath()
+{
+    return QDir::cleanPath(QDir::current().absoluteFilePath(shared.SettingsFileName));
+}
+
+// Whether a save may replace the file now. A file that was not read whole is first
+// kept beside the new one as <name>.bad, once: an older copy is never replaced. A file
+// that exists but could not be read is never replaced at all.
+bool mayReplace(const QString &path)
+{
+    if (g_load.path != path || g_load.loaded == Loaded::Whole || g_load.copyKept)
+        return true;
+    const QByteArray native = QFile::encodeName(path);
+    if (g_load.loaded == Loaded::Unreadable) {
+        // Once the file is gone, nothing of the user's is left to protect.
+        if (!files::exists(path))
+            return true;
+        if (!g_load.refusalReported)
+            std::fprintf(stderr,
+                         "inkveil: the settings are not saved: %s could not be read at start "
+                         "(%s) and is left as it is\n",
+                         native.constData(), qPrintable(g_load.reason));
+        g_load.refusalReported = true;
+        return false;
+    }
+    const QString copy = path + QStringLiteral(".bad");
+    if (files::createFile(copy, g_load.bytes)) {
+        std::fprintf(stderr,
+                     "inkveil: %s could not be read whole; the file as it was is kept as %s\n",
+                     native.constData(), QFile::encodeName(copy).constData());
+    } else if (errno != EEXIST) {
+        // Without the copy the save would destroy the values after the bad one; the
+        // next save tries again.
+        std::fprintf(stderr,
+                     "inkveil: the settings are not saved: %s could not be read whole and "
+                     "cannot be kept as %s (%s)\n",
+                     native.constData(), QFile::encodeName(copy).constData(),
+                     std::strerror(errno));
+        return false;
+    }
+    g_load.copyKept = true;
+    return true;
+}
+
 }  // namespace
 
 void LoadSettings()
@@ -48,14 +115,27 @@ void LoadSettings()
     if (!files::exists(shared.SettingsFileName))
         files::createEmptyFile(shared.SettingsFileName);
 
+    g_load = LoadRecord{};
+    g_load.path = absoluteSettingsPath();
     const std::optional<QByteArray> content = files::readFile(shared.SettingsFileName);
-    if (!content)
+    if (!content) {
+        const int reason = errno;
+        if (files::exists(shared.SettingsFileName)) {
+            g_load.loaded = Loaded::Unreadable;
+            g_load.reason = QString::fromLocal8Bit(std::strerror(reason));
+        }
         return;
+    }
     shared.SettingsFileNo = SettingsFileNumber;
 
     settings::ValueReader reader(*content);
-    const auto readInto = [&reader](auto &variable) {
+    bool ranOut = false;
+    const auto readInto = [&reader, &ranOut](auto &variable) {
         using Value = std::remove_reference_t<decltype(variable)>;
+        if (reader.atEnd()) {
+            ranOut = true;
+            return false;
+        }
         const std::optional<qint64> value = reader.next(std::numeric_limits<Value>::min(),
                                                         std::numeric_limits<Value>::max());
         if (!value)
@@ -64,8 +144,13 @@ void LoadSettings()
         return true;
     };
     while (!reader.atEnd()) {
-        if (!visitPersisted(shared, readInto))
+        if (!visitPersisted(shared, readInto)) {
+            if (!ranOut) {
+                g_load.loaded = Loaded::StoppedEarly;
+                g_load.bytes = *content;
+            }
             break;
+        }
     }
     shared.SettingsFileNo = 0;
 }
@@ -82,6 +167,7 @@ void SaveSettings()
     });
     // replaceFile writes beside the old file and renames over it; when that fails the
     // old file stays and the program carries on without a word, as it always has.
-    files::replaceFile(shared.SettingsFileName, content);
+    if (mayReplace(absoluteSettingsPath()))
+        files::replaceFile(shared.SettingsFileName, content);
     shared.SettingsFileNo = 0;
 }

@@ -10,10 +10,16 @@
 // as data remains, so a longer file is read again from field 1 and the last values win.
 // The first value that is missing, unreadable or out of range for its width ends the
 // reading: the values read before it stay, the others keep what they held. Nothing is
-// ever reported.
+// reported at the load.
 void LoadSettings();
 
 // Writes the 25 persisted variables. The file is replaced atomically, so a crash or a
 // full disk never leaves a truncated file; a save that fails leaves the old file as it
 // was and reports nothing.
+//
+// A save never destroys what the load could not take in. Before the first save over a
+// file whose reading a bad value ended, that file is kept beside it as Veilpen.ini.bad
+// (an older copy of that name is never replaced; without the copy there is no save). A
+// file that exists but could not be read at all is never written over. Either is said
+// once on standard error.
 void SaveSettings();

@@ -325,6 +325,25 @@ bool createEmptyFile(const QString &path)
     return errno == EEXIST && ::stat(native->constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool createFile(const QString &path, const QByteArray &bytes)
+{
+    const auto native = nativePath(path);
+    if (!native || native->endsWith('/')) {
+        errno = EINVAL;
+        return false;
+    }
+    const FolderOf place = folderOf(*native);
+    const std::optional<QByteArray> temporary = writeTemporary(place.prefix, bytes);
+    if (!temporary)
+        return false;
+    if (!nameWithoutReplacing(*temporary, *native)) {
+        discard(*temporary);
+        return false;
+    }
+    syncFolder(place.folder);
+    return true;
+}
+
 std::optional<QString> createNewFile(const QString &folder, const QString &stem,
                                      const QString &extension, const QByteArray &bytes)
 {

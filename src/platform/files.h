@@ -61,6 +61,11 @@ bool replaceFile(const QString &path, const QByteArray &bytes);
 std::optional<QString> createNewFile(const QString &folder, const QString &stem,
                                      const QString &extension, const QByteArray &bytes);
 
+// Writes `bytes` as a new file at `path` only if nothing of that name exists, complete
+// and flushed under a temporary name before it gets its own. False when the name is
+// taken (errno EEXIST) or on any failure; no temporary is left behind.
+bool createFile(const QString &path, const QByteArray &bytes);
+
 // The whole content of a regular file (or of one a link points to), or nothing when
 // it cannot be read, is no regular file or holds more than `mostBytes`.
 std::optional<QByteArray> readFile(const QString &path,

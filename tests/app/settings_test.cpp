@@ -10,7 +10,10 @@
 #include <functional>
 #include <optional>
 
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,9 +84,116 @@ struct SettingsCase {
     QByteArray fileAfterLoad;        // the file as the load leaves it
     std::function<void()> beforeSave;
     QByteArray fileAfterSave;
+    // What Veilpen.ini.bad holds after the save: a file whose reading a bad value ended
+    // is kept as it was. Nothing: no such file.
+    std::optional<QByteArray> badCopy = std::nullopt;
 };
 
-class SettingsTest : public ProgramTest {};
+class SettingsTest : public ProgramTest {
+protected:
+    QByteArray fileContent(const QString &name) const
+    {
+        QFile file(programFolder() + QLatin1Char('/') + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+};
+
+// Makes the permission bits bind this process: the superuser, as CI runs the tests,
+// gives up the capabilities that let it read and write any file until the end of the
+// scope. Nothing to do for anyone else.
+class PermissionsBind {
+public:
+    PermissionsBind()
+    {
+        if (::geteuid() != 0)
+            return;
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~PermissionsBind()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool active() const { return ::geteuid() != 0 || m_lowered; }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+
+// A damaged file is kept once: a later save leaves the kept copy alone, and a copy
+// from an earlier run is never replaced, while the new file is written all the same.
+TEST_F(SettingsTest, DamagedFileIsKeptOnceBesideTheNewOne)
+{
+    const QByteArray damaged = "5\r\n6\r\nx7\r\n8\r\n9\r\n";
+    struct Row {
+        const char *name;
+        std::optional<QByteArray> olderCopy;
+        QByteArray copyAfterSaves;
+    } rows[] = {
+        {"no older copy: the damaged file is kept", std::nullopt, damaged},
+        {"an older copy stays as it was", QByteArray("older\r\n"), QByteArray("older\r\n")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        restart();
+        writeSettings(damaged);
+        if (row.olderCopy) {
+            QFile older(settingsPath() + QStringLiteral(".bad"));
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+            older.write(*row.olderCopy);
+        }
+        InitGlobals();
+        EXPECT_EQ(persisted(shared)[1], 6);
+        testing::internal::CaptureStderr();
+        SaveSettings();
+        shared.MainFormLeftPx = 77;
+        SaveSettings();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fileContent(QStringLiteral("Veilpen.ini.bad")), row.copyAfterSaves);
+        EXPECT_EQ(settingsContent(), fileOf(persisted(shared)));
+        EXPECT_EQ(programFolderEntries(),
+                  (QStringList{QStringLiteral("Veilpen.ini"), QStringLiteral("Veilpen.ini.bad")}));
+        const bool copied = !row.olderCopy;
+        EXPECT_EQ(said.find("Veilpen.ini.bad") != std::string::npos, copied) << said;
+    }
+}
+
+// A file that exists but cannot be read holds values the program never saw: no save
+// writes over it, and standard error says so once, with the file's path.
+TEST_F(SettingsTest, UnreadableFileIsNeverWrittenOver)
+{
+    writeSettings(fileOf(AllSet));
+    ASSERT_TRUE(QFile::setPermissions(settingsPath(), QFileDevice::Permissions()));
+    {
+        PermissionsBind bind;
+        ASSERT_TRUE(bind.active());
+        InitGlobals();
+        EXPECT_EQ(persisted(shared), Defaults);
+        testing::internal::CaptureStderr();
+        SaveSettings();
+        SaveSettings();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(QFile::encodeName(settingsPath()).toStdString()), std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("inkveil:"), said.rfind("inkveil:")) << "said once: " << said;
+    }
+    ASSERT_TRUE(QFile::setPermissions(settingsPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(settingsContent(), fileOf(AllSet));
+    EXPECT_EQ(programFolderEntries(), QStringList{QStringLiteral("Veilpen.ini")});
+
+    // Once the file is gone there is nothing left to protect: the next save writes.
+    ASSERT_TRUE(QFile::remove(settingsPath()));
+    SaveSettings();
+    EXPECT_EQ(settingsContent(), fileOf(Defaults));
+}
 
 TEST_F(SettingsTest, LoadAndSaveTable)
 {
@@ -128,14 +238,14 @@ TEST_F(SettingsTest, LoadAndSaveTable)
          fiveLines, {},
          fileOf({10, 20, 30, 40, 7, 2, 0, 0, 0, 0, 255, 0, 0, 1, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0})},
         {"line 8 = 40000 keeps lines 1-7 only", line8TooWide, Obstacle::None, line8Kept,
-         line8TooWide, {}, fileOf(line8Kept)},
+         line8TooWide, {}, fileOf(line8Kept), line8TooWide},
         {"Long and Integer lines at their limits", fileOf(widths), Obstacle::None, widths,
          fileOf(widths), {}, fileOf(widths)},
         {"Long line beyond 32 bits stops the reading", longTooWide, Obstacle::None,
          {1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 255, 0, 0, 1, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0},
-         longTooWide, {}, {}},
+         longTooWide, {}, {}, longTooWide},
         {"Integer line of 32768 stops the reading", integerTooWide, Obstacle::None,
-         integerStops, integerTooWide, {}, {}},
+         integerStops, integerTooWide, {}, {}, integerTooWide},
         {"all 25 values", allSetFile, Obstacle::None, AllSet, allSetFile, {}, allSetFile},
         {"50 lines: the values of lines 26-50 win", fiftyLines, Obstacle::None, AllSet,
          fiftyLines, {}, allSetFile},
@@ -151,10 +261,10 @@ TEST_F(SettingsTest, LoadAndSaveTable)
                  23, 24, 25})},
         {"a word stops the reading", garbageInLine3, Obstacle::None,
          {5, 6, 0, 0, 3, 2, 0, 0, 0, 0, 255, 0, 0, 1, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0},
-         garbageInLine3, {}, {}},
+         garbageInLine3, {}, {}, garbageInLine3},
         {"a blank line stops the reading", blankLine, Obstacle::None,
          {5, 6, 0, 0, 3, 2, 0, 0, 0, 0, 255, 0, 0, 1, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0},
-         blankLine, {}, {}},
+         blankLine, {}, {}, blankLine},
         {"a folder in the way: defaults, nothing made, nothing written", std::nullopt,
          Obstacle::FolderNamedLikeTheFile, Defaults, "<folder>", {}, "<folder>"},
         {"a full disk on save keeps the old file", allSetFile, Obstacle::DiskFullOnSave, AllSet,
@@ -187,8 +297,13 @@ TEST_F(SettingsTest, LoadAndSaveTable)
         const QByteArray expectedAfterSave =
             row.fileAfterSave.isNull() ? fileOf(persisted(shared)) : row.fileAfterSave;
         EXPECT_EQ(settingsContent(), expectedAfterSave) << row.name;
+        QStringList expectedEntries{QStringLiteral("Veilpen.ini")};
+        if (row.badCopy) {
+            expectedEntries.append(QStringLiteral("Veilpen.ini.bad"));
+            EXPECT_EQ(fileContent(QStringLiteral("Veilpen.ini.bad")), *row.badCopy) << row.name;
+        }
         // A failed save leaves no temporary behind, shows nothing and ends nothing.
-        EXPECT_EQ(programFolderEntries(), QStringList{QStringLiteral("Veilpen.ini")}) << row.name;
+        EXPECT_EQ(programFolderEntries(), expectedEntries) << row.name;
         EXPECT_TRUE(sim().messageBoxes.empty()) << row.name;
         EXPECT_FALSE(sim().hasExited()) << row.name;
     }
