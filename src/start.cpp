@@ -6,8 +6,31 @@
 #include "toolbar/form1.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace Start {
+
+namespace {
+
+// A save writes its bytes under a temporary name first (".inkveil-<random>.tmp" beside
+// the file it makes). A process killed during a save leaves that file behind; with the
+// instance lock held, no other save can be under way in these folders, so every such
+// file is left over from an earlier run.
+void removeStaleTemporaries()
+{
+    const QStringList folders = {QStringLiteral("."), QStringLiteral("PicSave"),
+                                 QStringLiteral("CutSave")};
+    for (const QString &name : folders) {
+        QDir folder(QDir(App::Path()).filePath(name));
+        const QStringList stale =
+            folder.entryList({QStringLiteral(".inkveil-*.tmp")},
+                             QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        for (const QString &file : stale)
+            QFile::remove(folder.filePath(file));
+    }
+}
+
+}  // namespace
 
 void Main()
 {
@@ -21,6 +44,7 @@ void Main()
     }
 
     QDir::setCurrent(App::Path());
+    removeStaleTemporaries();
 
     // Measured once: a later change of the display resolution is not noticed.
     shared.ScreenWidthPx =

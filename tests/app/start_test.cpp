@@ -154,6 +154,38 @@ TEST_F(StartTest, ExitDuringACaptureWithThePaletteOpenRestoresTheDesktop)
     EXPECT_TRUE(settingsContent().startsWith("0\r\n-600\r\n"));
 }
 
+// A save killed half-way leaves its temporary file; the next start removes those of
+// the program folder and the picture folders, and nothing else. A refused second start
+// removes nothing: the running instance may be in the middle of a save.
+TEST_F(StartTest, StartRemovesTemporariesLeftByAKilledSave)
+{
+    const QStringList stale = {QStringLiteral(".inkveil-1f2e3d4c5b6a7980.tmp"),
+                               QStringLiteral("PicSave/.inkveil-0123456789abcdef.tmp"),
+                               QStringLiteral("CutSave/.inkveil-fedcba9876543210.tmp")};
+    const QStringList kept = {QStringLiteral("Veilpen.ini"), QStringLiteral(".inkveil-notes.txt"),
+                              QStringLiteral("inkveil-1.tmp"),
+                              QStringLiteral("PicSave/2026_0101_1200_00.bmp"),
+                              QStringLiteral("CutSave/.inkveil-kept.tmp.bmp")};
+    for (const bool otherInstance : {true, false}) {
+        SCOPED_TRACE(otherInstance ? "second instance" : "first instance");
+        restart();
+        const QDir folder(programFolder());
+        folder.mkdir(QStringLiteral("PicSave"));
+        folder.mkdir(QStringLiteral("CutSave"));
+        for (const QString &name : stale + kept) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+            file.write(name == QStringLiteral("Veilpen.ini") ? settingsOf({5, 6}) : QByteArray("x"));
+        }
+        sim().setOtherInstanceRunning(otherInstance);
+        startProgram();
+        for (const QString &name : kept)
+            EXPECT_TRUE(QFileInfo::exists(folder.filePath(name))) << name.toStdString();
+        for (const QString &name : stale)
+            EXPECT_EQ(QFileInfo::exists(folder.filePath(name)), otherInstance) << name.toStdString();
+    }
+}
+
 TEST_F(StartTest, ScreenIsMeasuredOnceAtStart)
 {
     setScreenSize(QSize(1366, 768));
