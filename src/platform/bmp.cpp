@@ -104,6 +104,15 @@ qint64 neededRowBytes(const Layout &layout)
     return storedRowBytes(layout) * (layout.height - 1) + (layout.width * layout.depth + 7) / 8;
 }
 
+// The fewest bytes of run-length data that give every pixel: a run gives at most 255
+// pixels in two bytes (a literal run takes more), and no run goes on into the next row.
+// A few bytes could otherwise declare a picture of hundreds of megabytes, made of the
+// black of the pixels the data skips.
+qint64 leastRunLengthBytes(const Layout &layout)
+{
+    return layout.height * ((layout.width + 254) / 255) * 2;
+}
+
 // Reads and checks the headers and the palette; nothing is allocated for the pixels
 // before every size has been checked against the limits and the data.
 std::optional<Layout> readLayout(const uchar *data, qint64 size)
@@ -216,11 +225,12 @@ std::optional<Layout> readLayout(const uchar *data, qint64 size)
         }
     }
 
-    // Uncompressed pixels must all be there before the picture is allocated. (Run-
-    // length data may describe a large picture in a few bytes; its size is bounded
-    // by the limits above.)
-    if (layout.compression != CompressionRle8 && layout.compression != CompressionRle4
-        && size - layout.pixelOffset < neededRowBytes(layout))
+    // The pixels must be there before the picture is allocated: all of them when
+    // uncompressed; for run-length data, enough bytes to give every pixel.
+    const bool runLength =
+        layout.compression == CompressionRle8 || layout.compression == CompressionRle4;
+    if (size - layout.pixelOffset
+        < (runLength ? leastRunLengthBytes(layout) : neededRowBytes(layout)))
         return std::nullopt;
     return layout;
 }
@@ -351,6 +361,8 @@ bool decodeRunLength(const uchar *data, qint64 size, const Layout &layout, QImag
     return true;
 }
 
+}  // namespace
+
 std::optional<QImage> decode(const QByteArray &bytes)
 {
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
@@ -369,8 +381,6 @@ std::optional<QImage> decode(const QByteArray &bytes)
         return std::nullopt;
     return image;
 }
-
-}  // namespace
 
 std::optional<QByteArray> encode(const QImage &picture)
 {

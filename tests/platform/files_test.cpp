@@ -612,6 +612,10 @@ const DecodeRow decodeRows[] = {
       .pixels = bytes({5, 3, 0, 1})},
      2, {kWhite, kWhite}},
     {"RLE4 runs and literal", kRle4Picture, 5, {kBlue, kWhite, kGrey, kBlack, kBlack, kRed, kGreen, kRed, kGreen, kRed}},
+    {"RLE8 ended at once, with data enough for every pixel",
+     {.width = 3, .height = 2, .depth = 8, .compression = 1, .palette = kFourColours,
+      .pixels = bytes({0, 1, 0, 0})},
+     3, {kBlack, kBlack, kBlack, kBlack, kBlack, kBlack}},
 };
 
 class BmpReadTest : public ::testing::Test {
@@ -730,6 +734,19 @@ TEST_F(BmpReadTest, DamagedFilesFail)
         {"RLE8 literal past the data", with(runs, [](BmpFields &f) { f.pixels = bytes({0, 9, 1, 1}); })},
         {"RLE8 jump past the data", with(runs, [](BmpFields &f) { f.pixels = bytes({0, 2, 1}); })},
         {"RLE8 index out of range", with(runs, [](BmpFields &f) { f.pixels = bytes({2, 9, 0, 1}); })},
+        // A few bytes that jump over everything would make a picture of 256 MiB.
+        {"RLE8 of 16384 x 4096 in 1 KB", with(runs, [](BmpFields &f) {
+             f.width = 16384;
+             f.height = 4096;
+             f.pixels = bytes({0, 2, 255, 255}).repeated(255) + bytes({0, 1});
+         })},
+        {"RLE4 of 4096 x 16384 ending at once", with(runs, [](BmpFields &f) {
+             f.depth = 4;
+             f.compression = 2;
+             f.width = 4096;
+             f.height = 16384;
+             f.pixels = bytes({0, 1}).repeated(512);
+         })},
     };
     for (const Row &row : rows)
         EXPECT_FALSE(load(row.file)) << row.name;
