@@ -45,6 +45,14 @@ public:
     // Keeps the cursor inside `area` until called with nothing.
     virtual void confineCursor(std::optional<QRect> area) = 0;
     virtual void sendKey(int vk, bool keyUp, bool extended) = 0;
+    // The virtual-key code of the key a toolkit key event names by its native scan code,
+    // by the key's place on the keyboard: whatever modifiers are held, Shift+1 is the key
+    // 1, and the keypad's keys stay apart from the top row's. Nothing when the backend
+    // cannot tell; the toolkit's key then decides.
+    virtual std::optional<int> virtualKeyOfNativeKey(quint32 nativeScanCode)
+    {
+        return std::nullopt;
+    }
 };
 
 // The clock, timers and the event loop of the user-interface thread.

@@ -1,5 +1,6 @@
 #include "platform/qt_input.h"
 
+#include "platform/backend.h"
 #include "platform/windows.h"
 
 #include <QKeyEvent>
@@ -60,6 +61,14 @@ int virtualKeyOf(const QKeyEvent *event)
     }
 }
 
+int virtualKeyOfPlace(const QKeyEvent *event)
+{
+    if (hasBackend() && event->nativeScanCode() != 0)
+        if (const std::optional<int> vk = backend().virtualKeyOfNativeKey(event->nativeScanCode()))
+            return *vk;
+    return virtualKeyOf(event);
+}
+
 namespace {
 
 // The buttons and modifiers the event says were held when it happened, as MK_* bits.
@@ -104,7 +113,7 @@ void forwardKey(QKeyEvent *event, HWND focus, bool down)
         event->accept();
         return;
     }
-    const int vk = virtualKeyOf(event);
+    const int vk = virtualKeyOfPlace(event);
     if (vk == 0) {
         event->ignore();
         return;

@@ -19,6 +19,10 @@ int mouseButtonBit(Qt::MouseButton button);
 // the numeric keypad have codes of their own, apart from the top-row digits.
 int virtualKeyOf(const QKeyEvent *event);
 
+// The virtual-key code of the key the event names by its place: the backend's, from
+// the native scan code, where it knows one; else virtualKeyOf.
+int virtualKeyOfPlace(const QKeyEvent *event);
+
 // Each accepts the event and delivers it through windows::deliverMouseButton,
 // deliverMouseMove or deliverKey. A key with no code is ignored instead and delivers
 // nothing, and so does the release of a repeated key: the system repeats key-downs only.

@@ -55,6 +55,8 @@ public:
     void setCursorPos(QPoint position) override;
     void confineCursor(std::optional<QRect> area) override;
     void sendKey(int vk, bool keyUp, bool extended) override;
+    // By the keycode's first level (x11_keys.cpp).
+    std::optional<int> virtualKeyOfNativeKey(quint32 nativeScanCode) override;
 
     // ---- ClockService ----
     qint64 monotonicMs() override;
