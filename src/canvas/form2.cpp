@@ -13,41 +13,6 @@
 
 #include <QWidget>
 
-namespace {
-
-int16_t drawWidthForPenWidth(int32_t penWidthIndex, int16_t unchanged)
-{
-    switch (penWidthIndex) {
-    case 1: return 2;
-    case 2: return 5;
-    case 3: return 8;
-    default: return unchanged;
-    }
-}
-
-// One axis of the magnifier's edge panning: the cursor within 4 pixels of an edge moves
-// the centre 4 pixels that way; a centre outside the band from a quarter to three
-// quarters of the screen (real bounds) is moved back by 4 and the tick ends (true).
-bool panAxis(LONG cursor, int32_t &centre, int16_t screenSize)
-{
-    const double size = screenSize;
-    if (cursor < 4)
-        centre -= 4;
-    if (centre < size / 4) {
-        centre += 4;
-        return true;
-    }
-    if (cursor > screenSize - 4)
-        centre += 4;
-    if (centre > size / 4 * 3) {
-        centre -= 4;
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 Form2::Form2() : Form(QStringLiteral("Form2"))
 {
     Timer1.setInterval(10);
@@ -151,7 +116,7 @@ void Form2::Form_Load()
     Timer2.setEnabled(true);
 
     Picture1->setScaleMode(canvas::ScaleTwips);
-    Picture1->DrawWidth = drawWidthForPenWidth(shared.PenWidthIndex, Picture1->DrawWidth);
+    Picture1->DrawWidth = canvas::drawWidthForPenWidth(shared.PenWidthIndex, Picture1->DrawWidth);
 
     shared.ShapeInProgress = 0;
     shared.CurrentMode = shared.SelectedMode;
@@ -192,15 +157,49 @@ void Form2::Form_Load()
 
 // ---- The canvas timer ------------------------------------------------------------------
 
+namespace {
+
+// One axis of the magnifier's panning: 4 pixels towards 0 (`lower`), then, unless the
+// centre has left the band from a quarter to three quarters of the screen (real
+// bounds), 4 pixels away from it (`higher`). A step that leaves the band is undone and
+// the panning stops there (true).
+bool panAxis(bool lower, bool higher, int32_t &centre, int16_t screenSize)
+{
+    const double size = screenSize;
+    if (lower)
+        centre -= 4;
+    if (centre < size / 4) {
+        centre += 4;
+        return true;
+    }
+    if (higher)
+        centre += 4;
+    if (centre > size / 4 * 3) {
+        centre -= 4;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Form2::panZoomCentre(bool left, bool right, bool up, bool down)
+{
+    return panAxis(left, right, ZoomCentreX, shared.ScreenWidthPx)
+        || panAxis(up, down, ZoomCentreY, shared.ScreenHeightPx);
+}
+
 void Form2::Timer1_Timer()
 {
     GetCursorPos(&CursorPos);
 
     if (shared.CurrentMode == ModeMagnified) {
-        // Edge panning. A centre pushed past its band is put back and the tick ends
-        // without a redraw, so the exits below wait until the cursor leaves the edge.
-        if (panAxis(CursorPos.x, ZoomCentreX, shared.ScreenWidthPx) ||
-            panAxis(CursorPos.y, ZoomCentreY, shared.ScreenHeightPx))
+        // Edge panning: the cursor within 4 pixels of an edge moves the centre that way.
+        // A centre pushed past its band is put back and the tick ends without a redraw,
+        // so the exits below wait until the cursor leaves the edge.
+        const int16_t w = shared.ScreenWidthPx;
+        const int16_t h = shared.ScreenHeightPx;
+        if (panZoomCentre(CursorPos.x < 4, CursorPos.x > w - 4, CursorPos.y < 4, CursorPos.y > h - 4))
             return;
         MagnifyAtPoint();
     }

@@ -2,6 +2,7 @@
 // The capture canvas: a borderless, always-on-top window covering the screen, holding
 // one picture box, Picture1, on which the user draws. A new window for every capture.
 
+#include "canvas/tool_change.h"
 #include "platform/forms.h"
 #include "platform/picture_box.h"
 #include "platform/win32.h"
@@ -36,6 +37,11 @@ public:
     void プログラム終了();
     void ExitOnBothButtons();
     void endCaptureFromTimer();
+    // The magnifier's panning, in the magnified view: each flag moves the zoom centre 4
+    // pixels that way (x first, then y). True when a step would have left the band from
+    // a quarter to three quarters of the screen: it is undone, and the panning stops
+    // without a redraw.
+    bool panZoomCentre(bool left, bool right, bool up, bool down);
 
     // ---- Cursor and palette trigger (cursor_palette.cpp) ----
     void マウスカーソルを設定する();
@@ -64,6 +70,9 @@ public:
 
     // ---- Keyboard commands (keyboard.cpp) ----
     void Picture1_KeyDown(int16_t &KeyCode, int16_t Shift);
+
+    // ---- Tool changes by key and wheel (tool_change.cpp) ----
+    void changeTool(const canvas::ToolChange &change);
 
     // ---- Cut, cut-save and magnifier (range.cpp) ----
     void CutSaveRange();

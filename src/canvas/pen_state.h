@@ -22,6 +22,18 @@ constexpr int16_t StyleDotted = 2;
 constexpr int16_t FillSolid = 0;
 constexpr int16_t FillTransparent = 1;
 
+// Picture1.DrawWidth of a PenWidthIndex: 2, 5 or 8 pixels; any other index leaves the
+// width as it is (`unchanged`).
+inline int16_t drawWidthForPenWidth(int32_t penWidthIndex, int16_t unchanged)
+{
+    switch (penWidthIndex) {
+    case 1: return 2;
+    case 2: return 5;
+    case 3: return 8;
+    default: return unchanged;
+    }
+}
+
 // The pure colours of indices 3 to 11 (red, green, blue, yellow, magenta, cyan, orange,
 // brown, black). Indices 1 (grey) and 2 (white) differ from tool to tool; nothing
 // outside 1..11.
