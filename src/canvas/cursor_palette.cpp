@@ -78,6 +78,11 @@ bool Form2::originTrigger()
 // the canvas picture first, so that closing the palette can put it back.
 void Form2::キャプチャ中の設定画面表示()
 {
+    // Our addition: a palette that is open already stays as it is. A second opening (a
+    // queued wheel notch, say) would take the palette itself into the canvas picture,
+    // and closing would leave it painted on the canvas.
+    if (shared.PaletteOpen == 1)
+        return;
     Form3 &store = forms::store();
     Screen::setMousePointer(11);
 

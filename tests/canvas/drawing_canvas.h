@@ -95,9 +95,12 @@ protected:
     void SetUp() override
     {
         SimTest::SetUp();
-        setScreenSize(ScreenSize);
-        canvas_session::resetState(ScreenSize);
+        setScreenSize(screenSize());
+        canvas_session::resetState(screenSize());
     }
+
+    // The simulated screen; a fixture that needs another overrides it.
+    virtual QSize screenSize() const { return ScreenSize; }
 
     void TearDown() override
     {
