@@ -1,13 +1,14 @@
-// Speed of the canvas's drawing tools, through the real mouse handlers, on a 1920 x 1080
-// and a 3840 x 2160 screen (the benchmark's argument is the width; the height is
-// width * 9 / 16).
+// Speed of the canvas's drawing tools, keys and wheel, through the real handlers, on a
+// 1920 x 1080 and a 3840 x 2160 screen (the benchmark's argument is the width; the
+// height is width * 9 / 16).
 //
 // Each benchmark opens a capture as the toolbar does, shows the canvas window on Qt's
-// offscreen platform and replays a recorded mouse path: every step is a simulated move
-// delivered through the window registry to the handler, followed by the repaint of what
-// the move changed (the rectangles the canvas reports, repainted through the canvas
-// view's own paint event, run by the window's update request as on a desktop). The time of each step is taken on its own; the median and
-// the 90th percentile are reported in microseconds beside Google Benchmark's mean.
+// offscreen platform and replays recorded input: every step is a simulated move, key or
+// wheel notch delivered through the window registry to the handler, followed by the
+// repaint of what the step changed (the rectangles the canvas reports, repainted through
+// the canvas view's own paint event, run by the window's update request as on a
+// desktop). The time of each step is taken on its own; the median and the 90th
+// percentile are reported in microseconds beside Google Benchmark's mean.
 
 #include "../tests/support/canvas_session.h"
 #include "../tests/support/sim_app.h"
@@ -26,8 +27,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -77,6 +80,34 @@ public:
     void moveTo(QPoint p) { canvas_session::moveTo(sim(), p); }
     void press(int button = 1) { canvas_session::press(sim(), button); }
     void release(int button = 1) { canvas_session::release(sim(), button); }
+    // The wheel ring's tool numbers, place 1 to 6.
+    static void setWheelOrder(const std::array<int16_t, 6> &order)
+    {
+        int16_t *places[] = {&shared.WheelOrder1, &shared.WheelOrder2, &shared.WheelOrder3,
+                             &shared.WheelOrder4, &shared.WheelOrder5, &shared.WheelOrder6};
+        for (int i = 0; i < 6; ++i)
+            *places[i] = order[i];
+    }
+    void tapKey(int vk)
+    {
+        sim().tapKey(vk);
+        sim().settle();
+    }
+    void wheel(int delta)
+    {
+        sim().wheel(delta);
+        sim().settle();
+    }
+    // The magnified view around the cursor, through the middle button's two clicks.
+    void magnify()
+    {
+        for (int click = 0; click < 2; ++click) {
+            press(4);
+            release(4);
+        }
+        repaint();
+        takeChangedArea();
+    }
 
     // Paints what changed since the last repaint, now: the view has asked for the
     // rectangles the canvas reported, and the window's update request paints them.
@@ -223,8 +254,96 @@ void BM_FullScreenFill(benchmark::State &state)
     timer.report(state);
 }
 
+// ---- Keys and the wheel -------------------------------------------------------------------
+
+// The tool keys F1 to F6 in turn, each through the canvas's key handler.
+void BM_ToolKey(benchmark::State &state)
+{
+    const QSize screen = screenOf(state.range(0));
+    CanvasWorld world(screen, ModeMarker, texturedCapture(screen));
+    world.moveTo(QPoint(screen.width() / 2, screen.height() / 2));
+    StepTimer timer;
+    int key = 0;
+    for (auto _ : state) {
+        const int vk = VK_F1 + key++ % 6;
+        timer.time(state, [&] { world.tapKey(vk); }, [&] { world.repaint(); });
+    }
+    timer.report(state);
+}
+
+enum class View { Plain, Magnified };
+
+// Notches toward the user through the wheel hook, each the next place of the ring and
+// its switcher. In the magnified view the switcher first copies the whole view into the
+// eraser's picture; the full-screen memcpy below is what that copy is held against.
+void replayNotches(benchmark::State &state, View view)
+{
+    const QSize screen = screenOf(state.range(0));
+    CanvasWorld world(screen, ModeMarker, texturedCapture(screen));
+    // In the magnified view, only switchers that hand the view over.
+    CanvasWorld::setWheelOrder(view == View::Plain ? std::array<int16_t, 6>{1, 2, 3, 4, 5, 6}
+                                                   : std::array<int16_t, 6>{2, 3, 4, 5, 6, 1});
+    world.moveTo(QPoint(screen.width() / 2, screen.height() / 2));
+    if (view == View::Magnified)
+        world.magnify();
+    StepTimer timer;
+    for (auto _ : state) {
+        // Back into the magnified view without a redraw: the switch left it.
+        if (view == View::Magnified)
+            shared.CurrentMode = ModeMagnified;
+        timer.time(state, [&] { world.wheel(-120); }, [&] { world.repaint(); });
+    }
+    timer.report(state);
+}
+
+void BM_WheelNotch(benchmark::State &state) { replayNotches(state, View::Plain); }
+void BM_WheelNotchMagnified(benchmark::State &state) { replayNotches(state, View::Magnified); }
+
+void BM_FullScreenMemcpy(benchmark::State &state)
+{
+    const QSize screen = screenOf(state.range(0));
+    QImage source = texturedCapture(screen);
+    QImage target(screen, QImage::Format_RGB32);
+    for (auto _ : state) {
+        std::memcpy(target.bits(), source.constBits(), size_t(source.sizeInBytes()));
+        benchmark::ClobberMemory();
+    }
+    state.counters["MB"] = double(source.sizeInBytes()) / 1e6;
+}
+
+// A panning key in the magnified view: Right and Left in turn, each one MagnifyAtPoint
+// of the whole screen and its repaint.
+void BM_PanKey(benchmark::State &state)
+{
+    const QSize screen = screenOf(state.range(0));
+    CanvasWorld world(screen, ModeMarker, texturedCapture(screen));
+    world.moveTo(QPoint(screen.width() / 2, screen.height() / 2));
+    world.magnify();
+    StepTimer timer;
+    int key = 0;
+    int64_t area = 0, steps = 0;
+    for (auto _ : state) {
+        const int vk = key++ % 2 == 0 ? VK_RIGHT : VK_LEFT;
+        timer.time(
+            state,
+            [&] {
+                world.tapKey(vk);
+                area += world.takeChangedArea();
+            },
+            [&] { world.repaint(); });
+        ++steps;
+    }
+    timer.report(state);
+    state.counters["changed_px_per_key"] = double(area) / double(std::max<int64_t>(steps, 1));
+}
+
 }  // namespace
 
+BENCHMARK(BM_ToolKey)->Arg(1920)->Arg(3840)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WheelNotch)->Arg(1920)->Arg(3840)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WheelNotchMagnified)->Arg(1920)->Arg(3840)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullScreenMemcpy)->Arg(1920)->Arg(3840)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanKey)->Arg(1920)->Arg(3840)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MarkerMove)->Arg(1920)->Arg(3840)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RectangleBand)->Arg(1920)->Arg(3840)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullScreenFill)->Arg(1920)->Arg(3840)->UseManualTime()->Unit(benchmark::kMillisecond);
