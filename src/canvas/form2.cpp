@@ -236,11 +236,6 @@ void Form2::Timer1_Timer()
     ExitOnBothButtons();
 }
 
-void Form2::Timer2_Timer()
-{
-    // Page Up / Page Down paging through the saved pictures comes with the slideshow.
-}
-
 void Form2::ExitOnBothButtons()
 {
     // Both buttons are asked on every tick, right first, and only then combined: each

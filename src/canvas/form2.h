@@ -19,6 +19,8 @@ public:
     Timer Timer1;                          // 10 ms: panning, cursor keys, Escape, both buttons
     Timer Timer2;                          // 500 ms: Page Up / Page Down paging
     StringList List1;                      // file names of the PicSave folder
+    // 1 once this capture has paged through the saved pictures.
+    int16_t ビットマップロード最初 = 0;
 
     // ---- Module variables (screen pixels unless noted) ----
     POINT CursorPos;

@@ -1,0 +1,182 @@
+// Paging through the saved pictures from the canvas: Page Down / Page Up polled by the
+// canvas's second timer and the slideshow tool's clicks, the shared position among the
+// names (the first step of a capture, wrap-around, names that are no pictures), and a
+// picture shown centred on the grey page, which the eraser then restores.
+
+#include "capture_fixture.h"
+
+#include "platform/bmp.h"
+#include "platform/files.h"
+
+#include <QDir>
+
+namespace capture {
+namespace {
+
+constexpr QSize Screen(64, 48);
+
+QImage solid(QSize size, QRgb colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+class PagingTest : public CaptureTest {
+protected:
+    void SetUp() override
+    {
+        CaptureTest::SetUp();
+        setScreenSize(Screen);
+        QDir(programFolder()).mkdir(QStringLiteral("PicSave"));
+    }
+
+    // A picture file in PicSave; its colour tells it on the canvas.
+    void savePicture(const QString &name, const QImage &picture)
+    {
+        ASSERT_TRUE(bmp::save(picture, programFolder() + QStringLiteral("/PicSave/") + name));
+    }
+
+    void saveColours(std::initializer_list<std::pair<const char *, QRgb>> pictures)
+    {
+        for (const auto &[name, colour] : pictures)
+            savePicture(QString::fromLatin1(name), solid(Screen, colour));
+    }
+
+    QRgb shownColour() { return canvas().Picture1->surface().pixel(Screen.width() / 2, Screen.height() / 2) | 0xff000000u; }
+
+    // One step through the canvas's own keys: Page Up forward, Page Down back, each seen
+    // by the next tick of the 500 ms timer.
+    void pageUp()
+    {
+        sim().tapKey(VK_PRIOR);
+        sim().advance(500);
+    }
+    void pageDown()
+    {
+        sim().tapKey(VK_NEXT);
+        sim().advance(500);
+    }
+};
+
+constexpr QRgb Red = 0xffff0000, Green = 0xff00ff00, Blue = 0xff0000ff;
+
+// After start-up the first step either way shows the first name; later steps move by one
+// and wrap at both ends; a second capture's first step shows again the picture shown last.
+TEST_F(PagingTest, StepsThroughTheNamesInOrderAndWrap)
+{
+    struct Case {
+        const char *name;
+        std::vector<bool> forward;  // the steps of the first capture
+        std::vector<QRgb> shown;    // after each
+        std::vector<bool> secondCapture;
+        std::vector<QRgb> shownThen;
+    };
+    const Case cases[] = {
+        {"forward from the start", {true, true, true, true}, {Red, Green, Blue, Red}, {true, true}, {Red, Green}},
+        {"back from the start", {false, false, false}, {Red, Blue, Green}, {false, true}, {Green, Blue}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setScreenSize(Screen);
+        QDir(programFolder()).mkdir(QStringLiteral("PicSave"));
+        // Written out of order: the names page in ascending order all the same.
+        saveColours({{"2024_0101_1200_02.bmp", Blue}, {"2024_0101_1200_00.bmp", Red},
+                     {"2024_0101_1200_01.bmp", Green}});
+        startProgram({{LineHotkeyHome, 1}});
+        openCapture(ModeLine);
+        for (size_t i = 0; i < c.forward.size(); ++i) {
+            c.forward[i] ? pageUp() : pageDown();
+            EXPECT_EQ(shownColour(), c.shown[i]) << "step " << i;
+        }
+        sim().tapKey(VK_ESCAPE);
+        sim().advance(500);
+        openCapture(ModeLine);
+        for (size_t i = 0; i < c.secondCapture.size(); ++i) {
+            c.secondCapture[i] ? pageUp() : pageDown();
+            EXPECT_EQ(shownColour(), c.shownThen[i]) << "second capture, step " << i;
+        }
+        restart();
+    }
+}
+
+// A name not ending in "bmp" is passed over once; of two in a row the second is tried,
+// and a file that is no picture ends the step with the canvas, the snapshot and the
+// eraser as they were.
+TEST_F(PagingTest, NamesThatAreNoPicturesAndDamagedFiles)
+{
+    saveColours({{"a.bmp", Red}, {"d.bmp", Green}});
+    ASSERT_TRUE(files::replaceFile(programFolder() + QStringLiteral("/PicSave/b.txt"), "not a picture"));
+    ASSERT_TRUE(files::replaceFile(programFolder() + QStringLiteral("/PicSave/c.bmp"), "BM damaged"));
+    startProgram({{LineHotkeyHome, 1}});
+    openCapture(ModeLine);
+    pageUp();  // a.bmp
+    EXPECT_EQ(shownColour(), Red);
+    EXPECT_EQ(shared.PicSaveIndex, 0);
+    const QImage canvasBefore = canvas().Picture1->surface().copy();
+    const QImage eraserBefore = forms::store().消しゴム用Pic.Image().copy();
+    pageUp();  // b.txt passed over: c.bmp, damaged
+    EXPECT_EQ(shared.PicSaveIndex, 2);
+    EXPECT_TRUE(samePixels(canvas().Picture1->surface(), canvasBefore));
+    EXPECT_TRUE(samePixels(forms::store().消しゴム用Pic.Image(), eraserBefore));
+    pageUp();  // d.bmp
+    EXPECT_EQ(shownColour(), Green);
+    EXPECT_EQ(shared.PicSaveIndex, 3);
+}
+
+// An empty folder leaves everything as it was; a missing one is made at capture start.
+TEST_F(PagingTest, AnEmptyOrMissingFolderPagesNothing)
+{
+    QDir(programFolder() + QStringLiteral("/PicSave")).removeRecursively();
+    startProgram({{LineHotkeyHome, 1}});
+    openCapture(ModeLine);
+    EXPECT_TRUE(files::isFolder(programFolder() + QStringLiteral("/PicSave")));
+    const QImage before = canvas().Picture1->surface().copy();
+    pageUp();
+    pageDown();
+    EXPECT_EQ(shared.PicSaveIndex, 0);
+    EXPECT_EQ(shared.PicSaveListFresh, -1);
+    EXPECT_TRUE(samePixels(canvas().Picture1->surface(), before));
+}
+
+// A picture at its own size in the middle of the grey page, a larger one cut evenly; the
+// eraser then restores the shown page.
+TEST_F(PagingTest, APictureIsCentredOnTheGreyPage)
+{
+    struct Case {
+        const char *name;
+        QSize screen, picture;
+        QPoint at;  // where the picture's top-left pixel lands (negative: cut)
+    };
+    const Case cases[] = {
+        {"smaller, even", {64, 48}, {20, 10}, {22, 19}},
+        {"smaller, odd difference", {65, 49}, {20, 10}, {22, 20}},
+        {"larger, cut evenly", {64, 48}, {80, 60}, {-8, -6}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setScreenSize(c.screen);
+        QDir(programFolder()).mkdir(QStringLiteral("PicSave"));
+        const QImage picture = patterned(c.picture, 3);
+        savePicture(QStringLiteral("a.bmp"), picture);
+        startProgram({{LineHotkeyHome, 1}});
+        openCapture(ModeSlideshow);
+        // The slideshow tool's right click goes forward.
+        sim().mouseMove({5, 5});
+        sim().settle();
+        sim().mouseDown(2);
+        sim().mouseUp(2);
+        sim().settle();
+        QImage expected = solid(c.screen, qRgb(224, 224, 224));
+        for (int y = 0; y < c.picture.height(); ++y)
+            for (int x = 0; x < c.picture.width(); ++x)
+                if (QRect(QPoint(0, 0), c.screen).contains(c.at + QPoint(x, y)))
+                    expected.setPixel(c.at + QPoint(x, y), picture.pixel(x, y));
+        EXPECT_TRUE(samePixels(canvas().Picture1->surface(), expected));
+        EXPECT_TRUE(samePixels(forms::store().消しゴム用Pic.Image(), expected));
+        restart();
+    }
+}
+
+}  // namespace
+}  // namespace capture
