@@ -284,20 +284,16 @@ void Form4::Timer1_Timer()
     // key only arms it.
     if (GetAsyncKeyState(VK_NEXT) != 0) {
         if (PageDownArmed != 0)
-            LoadPreviousBitmap();
+            左PicSaveLoad_Click();
         else
             PageDownArmed = 1;
         return;
     }
     if (GetAsyncKeyState(VK_PRIOR) != 0) {
         if (PageUpArmed != 0)
-            LoadNextBitmap();
+            右PicSaveLoad_Click();
         else
             PageUpArmed = 1;
     }
 }
 
-// The saved-picture browser's steps: nothing to page through yet.
-void Form4::LoadPreviousBitmap() {}
-
-void Form4::LoadNextBitmap() {}

@@ -2,6 +2,7 @@
 // The tool palette: a small borderless window over the canvas during a capture. A new
 // window for every opening; closing unloads it.
 
+#include "canvas/saved_pictures.h"
 #include "platform/forms.h"
 #include "platform/picture_box.h"
 #include "platform/win32.h"
@@ -113,10 +114,13 @@ public:
     void プリントアウト_Click();
     void 回転_Click();
     void CenterOnPage(int32_t printWidth, int32_t printHeight);
-    // Paging through the saved pictures ("←" and "→", Page Down and Page Up); the pages
-    // come with the saved-picture browser.
+    // The saved-picture browser (form4_browser.cpp).
     void LoadPreviousBitmap();
     void LoadNextBitmap();
+    void 左PicSaveLoad_Click();
+    void 右PicSaveLoad_Click();
+    void Label2_DblClick();
+    void PicSave_Click();
 
 protected:
     void createControls() override;
@@ -124,6 +128,7 @@ protected:
     Qt::WindowFlags windowFlags() const override;
 
 private:
+    void pageSavedPictures(saved_pictures::Direction direction);
     // The title with the time of day.
     void showClock();
     // ReleaseCapture, the system's move of the window by its body, then the cursor

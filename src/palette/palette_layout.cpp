@@ -238,18 +238,20 @@ void Form4::createControls()
     PicSave = button(folder, "PicSave", QRect(120, 220, 500, 255), QStringLiteral("画面をファイルに保存します"));
     PicSave->setCaption(QStringLiteral("Save"));
     PicSave->setFont(interfaceFont(8));
+    PicSave->Click = [this] { PicSave_Click(); };
     左PicSaveLoad = button(folder, "左PicSaveLoad", QRect(720, 220, 330, 255),
                            QStringLiteral("1つ前の Bitmap ファイルを Load します"));
     左PicSaveLoad->setCaption(QStringLiteral("←"));
-    左PicSaveLoad->Click = [this] { LoadPreviousBitmap(); };
+    左PicSaveLoad->Click = [this] { 左PicSaveLoad_Click(); };
     Label2[3] = label(folder, "Label2(3)", QRect(1080, 240, 375, 220), QString(), Qt::blue, Qt::white, 8,
                       Qt::AlignCenter);
     Label2[3]->setToolTipText(
         QStringLiteral("ここをダブルクリックすると、最初の Bitmap ファイルを Load します"));
+    Label2[3]->DblClick = [this] { Label2_DblClick(); };
     右PicSaveLoad = button(folder, "右PicSaveLoad", QRect(1440, 220, 330, 255),
                            QStringLiteral("1つ後の Bitmap ファイルを Load します"));
     右PicSaveLoad->setCaption(QStringLiteral("→"));
-    右PicSaveLoad->Click = [this] { LoadNextBitmap(); };
+    右PicSaveLoad->Click = [this] { 右PicSaveLoad_Click(); };
 
     プリントアウト = button(face, "プリントアウト", QRect(1950, 2480, 465, 495),
                             QStringLiteral("プリンターに印刷します"));

@@ -17,8 +17,7 @@ namespace {
 
 QPoint pointOf(LPARAM lParam)
 {
-    return QPoint(int16_t(uint16_t(uint64_t(lParam) & 0xffffu)),
-                  int16_t(uint16_t((uint64_t(lParam) >> 16) & 0xffffu)));
+    return QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
 }
 
 int16_t shiftBits()
@@ -288,6 +287,8 @@ void CommandButton::paintEvent(QPaintEvent *)
 Label::Label(const QString &name, QWidget *parentWidget, HWND parentWindow)
     : Control(name, parentWidget, parentWindow)
 {
+    if (hWnd())
+        hWnd()->wantsDoubleClicks = true;
 }
 
 void Label::setCaption(const QString &caption)
@@ -316,6 +317,10 @@ void Label::setAlignment(Qt::Alignment alignment)
 
 void Label::handleMessage(UINT msg, WPARAM, QPoint point)
 {
+    if (msg == WM_LBUTTONDBLCLK) {
+        fire(DblClick);
+        return;
+    }
     bool changed = false;
     if (m_click.track(msg, rect().contains(point), changed))
         fire(Click);

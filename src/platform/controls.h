@@ -122,6 +122,8 @@ public:
     void setBackColor(const QColor &colour);
     void setAlignment(Qt::Alignment alignment);
     std::function<void()> Click;
+    // A second left click soon after the first, in the same place: the first was a Click.
+    std::function<void()> DblClick;
 
 protected:
     void handleMessage(UINT msg, WPARAM wParam, QPoint point) override;

@@ -137,6 +137,9 @@ constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
 constexpr UINT WM_DESTROY = 0x0002, WM_CLOSE = 0x0010;
 constexpr UINT WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101;
 constexpr UINT WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
+// A second left press within this time and distance of the first is a double-click.
+constexpr int DoubleClickTimeMs = 500, DoubleClickDistancePx = 4;
 constexpr UINT WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205;
 constexpr UINT WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208, WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;

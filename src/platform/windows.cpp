@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace windows {
@@ -96,6 +97,36 @@ HWND deepestChildAt(HWND hwnd, QPoint local)
             return deepestChildAt(child, local - child->rect.topLeft());
     }
     return hwnd;
+}
+
+// The last left press, for telling a double-click: the window, the place and the time.
+struct LeftPress {
+    HWND target = nullptr;
+    QPoint at;
+    qint64 atMs = 0;
+};
+LeftPress &lastLeftPress()
+{
+    static LeftPress press;
+    return press;
+}
+
+// True when this left press on `target` completes a double-click (then the next press
+// starts a new one).
+bool isDoubleClick(HWND target, QPoint screenPoint)
+{
+    LeftPress &last = lastLeftPress();
+    if (!target->wantsDoubleClicks || !platform::hasBackend()) {
+        last = LeftPress{};
+        return false;
+    }
+    const qint64 now = platform::backend().monotonicMs();
+    const QPoint distance = screenPoint - last.at;
+    const bool second = last.target == target && now - last.atMs <= DoubleClickTimeMs
+                        && std::abs(distance.x()) <= DoubleClickDistancePx
+                        && std::abs(distance.y()) <= DoubleClickDistancePx;
+    last = second ? LeftPress{} : LeftPress{target, screenPoint, now};
+    return second;
 }
 
 HWND inputTarget(QPoint screenPoint)
@@ -458,6 +489,8 @@ void deliverMouseButton(QPoint screenPoint, int button, bool down, WPARAM keySta
     HWND target = inputTarget(screenPoint);
     if (!target)
         return;
+    if (msg == WM_LBUTTONDOWN && isDoubleClick(target, screenPoint))
+        msg = WM_LBUTTONDBLCLK;
     // The message describes the moment of the change, even when it is delivered later.
     const WPARAM keys = down ? (keyState | bit) : (keyState & ~bit);
     if (down)

@@ -48,6 +48,9 @@ struct WindowRecord {
     // of a child passes the wheel on to its parent, as the system does, so that a
     // notch over a control reaches the form (and a procedure that replaced the form's).
     bool handlesWheel = false;
+    // True when the window takes double-clicks: a second left press soon after the first,
+    // close to it, arrives as WM_LBUTTONDBLCLK instead of WM_LBUTTONDOWN.
+    bool wantsDoubleClicks = false;
     QString debugName;
 };
 

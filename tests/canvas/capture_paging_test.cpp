@@ -6,6 +6,7 @@
 #include "capture_fixture.h"
 
 #include "platform/bmp.h"
+#include "platform/controls.h"
 #include "platform/files.h"
 
 #include <QDir>
@@ -43,7 +44,12 @@ protected:
             savePicture(QString::fromLatin1(name), solid(Screen, colour));
     }
 
-    QRgb shownColour() { return canvas().Picture1->surface().pixel(Screen.width() / 2, Screen.height() / 2) | 0xff000000u; }
+    // The colour in the middle of the canvas.
+    QRgb shownColour()
+    {
+        const QImage &surface = canvas().Picture1->surface();
+        return surface.pixel(surface.width() / 2, surface.height() / 2) | 0xff000000u;
+    }
 
     // One step through the canvas's own keys: Page Up forward, Page Down back, each seen
     // by the next tick of the 500 ms timer.
@@ -176,6 +182,96 @@ TEST_F(PagingTest, APictureIsCentredOnTheGreyPage)
         EXPECT_TRUE(samePixels(forms::store().消しゴム用Pic.Image(), expected));
         restart();
     }
+}
+
+// The palette's browser: "→" and "←" page with the counter following (the palette stays
+// open), Page Down / Page Up on the palette only arm at the first poll that sees them,
+// and a double-click on the counter goes back to the first picture.
+TEST_F(PagingTest, ThePalettePagesWithItsCounter)
+{
+    // Room for the palette.
+    setScreenSize(QSize(1024, 768));
+    QDir(programFolder()).mkdir(QStringLiteral("PicSave"));
+    saveColours({{"a.bmp", Red}, {"b.bmp", Green}, {"c.bmp", Blue}});
+    startProgram({{LineHotkeyHome, 1}});
+    openCapture(ModeFill);
+    const auto openPalette = [this] {
+        canvas().キャプチャ中の設定画面表示();
+        sim().settle();
+        ASSERT_TRUE(paletteOpen());
+    };
+    const auto click = [this](controls::Control *control) {
+        clickAt(windows::screenRect(control->hWnd()).center());
+    };
+    openPalette();
+    click(palette().右PicSaveLoad);
+    EXPECT_EQ(shownColour(), Red);
+    EXPECT_EQ(palette().Label2[3]->text(), QStringLiteral("1"));
+    click(palette().右PicSaveLoad);
+    EXPECT_EQ(shownColour(), Green);
+    EXPECT_EQ(palette().Label2[3]->text(), QStringLiteral("2"));
+    click(palette().左PicSaveLoad);
+    click(palette().左PicSaveLoad);
+    EXPECT_EQ(shownColour(), Blue) << "back from the first wraps to the last";
+    EXPECT_EQ(palette().Label2[3]->text(), QStringLiteral("3"));
+    EXPECT_TRUE(paletteOpen());
+    // The fill tool keeps its pixel unit after the arrows.
+    EXPECT_EQ(canvas().Picture1->ScaleMode(), 3);
+
+    // Page Up: the first poll arms, the next one pages.
+    sim().tapKey(VK_PRIOR);
+    sim().advance(500);
+    EXPECT_EQ(shared.PicSaveIndex, 2);
+    sim().tapKey(VK_PRIOR);
+    sim().advance(500);
+    EXPECT_EQ(shared.PicSaveIndex, 0);
+    EXPECT_EQ(shownColour(), Red);
+
+    // A single click on the counter does nothing; a double-click shows the first again.
+    click(palette().右PicSaveLoad);
+    ASSERT_EQ(shared.PicSaveIndex, 1);
+    sim().advance(600);
+    click(palette().Label2[3]);
+    EXPECT_EQ(shared.PicSaveIndex, 1);
+    sim().advance(600);
+    click(palette().Label2[3]);
+    sim().advance(100);
+    click(palette().Label2[3]);
+    EXPECT_EQ(shared.PicSaveIndex, 0);
+    EXPECT_EQ(shownColour(), Red);
+    EXPECT_EQ(palette().Label2[3]->text(), QStringLiteral("1"));
+
+    // The palette closes on the shown picture, which the eraser then restores.
+    palette().クローズ_Click();
+    sim().advance(200);
+    EXPECT_EQ(shownColour(), Red);
+    EXPECT_EQ(forms::store().消しゴム用Pic.Image().pixel(512, 384) | 0xff000000u, Red);
+}
+
+// "Save" writes the canvas as a new file and rebuilds the canvas's list: Page Up on the
+// canvas reaches the new file in the same capture.
+TEST_F(PagingTest, SaveThenPagingReachesTheNewFile)
+{
+    setScreenSize(QSize(1024, 768));
+    QDir(programFolder()).mkdir(QStringLiteral("PicSave"));
+    saveColours({{"2024_0101_0000_00.bmp", Red}});
+    sim().setLocalDateTime(QDateTime(QDate(2025, 6, 1), QTime(10, 0, 0)));
+    sim().setDesktop(solid(QSize(1024, 768), Green));
+    startProgram({{LineHotkeyHome, 1}});
+    openCapture(ModeLine);
+    canvas().キャプチャ中の設定画面表示();
+    sim().settle();
+    ASSERT_TRUE(paletteOpen());
+    clickAt(windows::screenRect(palette().PicSave->hWnd()).center());
+    sim().advance(200);
+    EXPECT_FALSE(paletteOpen());
+    EXPECT_EQ(files::listFileNames(programFolder() + QStringLiteral("/PicSave")),
+              (QStringList{QStringLiteral("2024_0101_0000_00.bmp"), QStringLiteral("2025_0601_1000_00.bmp")}));
+    EXPECT_EQ(canvas().List1.ListCount(), 2);
+    pageUp();  // the first step of the capture: index 0
+    EXPECT_EQ(shownColour(), Red);
+    pageUp();
+    EXPECT_EQ(shownColour(), Green);
 }
 
 }  // namespace
