@@ -1,0 +1,8 @@
+// libFuzzer's entry point for the settings reader harness (see harnesses.h).
+
+#include "harnesses.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    return fuzz::settingsReader(data, size);
+}
