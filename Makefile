@@ -17,12 +17,14 @@ DEB_PACKAGES = dpkg-dev file
 # Debian packages only the tests and benchmarks need: GoogleTest and Google Benchmark,
 # the private X desktop of the end-to-end tests (X server, window manager, tray host,
 # input, screenshots, window queries), the validators of the installed desktop files and
-# manual page, what the package test uses to install and start the package, and a
-# printing system of the end-to-end tests' own with the tools that read its PDF pages.
+# manual page, what the package test uses to install and start the package, a
+# printing system of the end-to-end tests' own with the tools that read its PDF pages,
+# and clang with its libFuzzer runtime for make fuzz.
 TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xdotool openbox trayer x11-utils x11-xserver-utils imagemagick \
   desktop-file-utils appstream groff-base passwd util-linux \
   cups cups-client poppler-utils \
+  clang libclang-rt-14-dev \
   $(DEB_PACKAGES)
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -41,7 +43,8 @@ define install_missing
 endef
 
 .PHONY: deps test-deps deb-deps configure-program configure-tests program build test bench \
-  run display-check install deb clean
+  run display-check install deb clean configure-sanitize test-sanitize test-replay \
+  configure-fuzz fuzz
 
 deps:
 	$(call install_missing,$(PROGRAM_PACKAGES))
@@ -72,6 +75,7 @@ build: test-deps configure-tests
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE e2e
 	cd $(BUILD) && ctest --output-on-failure -L e2e
+	@$(MAKE) --no-print-directory test-replay
 
 # Every benchmark runs, also after one has failed; the target fails when any did.
 bench: build
@@ -107,5 +111,58 @@ deb: deb-deps program
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/inkveil_*.deb
 
+# ---- Sanitizers and fuzzing ------------------------------------------------------------
+
+# The unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in a build
+# folder of their own; any finding fails the test that made it. The leak suppressions
+# name memory that system libraries keep for the whole process.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZER_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined \
+  -fno-omit-frame-pointer
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 QT_QPA_PLATFORM=offscreen
+
+configure-sanitize:
+	@[ -f $(SANITIZE_BUILD)/build.ninja ] || cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZER_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZER_FLAGS)"
+
+test-sanitize: test-deps configure-sanitize
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) -- tests/all fuzz/all
+	cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -L unit
+
+# The fuzzing corpus and every input that ever failed a harness, fed to the harnesses
+# under the sanitizers (make test runs it).
+test-replay: test-deps configure-sanitize
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target fuzz_replay_tests
+	$(SANITIZER_ENV) $(SANITIZE_BUILD)/fuzz/fuzz_replay_tests
+
+# make fuzz [FUZZ_SECONDS=60] [FUZZERS="settings_reader bmp"]: runs each libFuzzer
+# harness for that long, from the seeds in fuzz/corpus/<name>, keeping what it finds in
+# $(FUZZ_BUILD)/corpus/<name>. An input that fails is written to
+# $(FUZZ_BUILD)/crashes/; copy it into fuzz/regressions/<name>/ so that make test
+# replays it from then on.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS ?= settings_reader bmp
+FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined \
+  -fno-omit-frame-pointer
+
+configure-fuzz:
+	@[ -f $(FUZZ_BUILD)/build.ninja ] || CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DINKVEIL_FUZZ=ON \
+	  -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+
+fuzz: test-deps configure-fuzz
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addsuffix _fuzzer,$(FUZZERS))
+	@status=0; for name in $(FUZZERS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$name $(FUZZ_BUILD)/crashes; \
+	  echo "make fuzz: $$name for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/fuzz/$${name}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/crashes/$$name- \
+	    $(FUZZ_BUILD)/corpus/$$name fuzz/corpus/$$name || status=1; \
+	done; exit $$status
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
