@@ -57,7 +57,7 @@ void BM_RotateCanvas(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 4);
 }
 
-// The eraser's source turned in place: its own picture painted back mirrored.
+// The eraser's source turned where it is.
 void BM_RotateEraserInPlace(benchmark::State &state)
 {
     const int width = static_cast<int>(state.range(0));
@@ -66,8 +66,7 @@ void BM_RotateEraserInPlace(benchmark::State &state)
     PictureBox eraser(PictureBox::Kind::Hidden);
     fill(eraser, width, height, 0xff336699u);
     for (auto _ : state) {
-        eraser.PaintPicture(eraser.Image(), eraser.ScaleWidth(), eraser.ScaleHeight(), -eraser.ScaleWidth(),
-                            -eraser.ScaleHeight());
+        eraser.turnHalfRound();
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 4);

@@ -43,13 +43,6 @@ void copyScreenInto(PictureBox &picture)
     ReleaseDC(nullptr, screen);
 }
 
-// `picture`'s own image painted back onto it turned by 180 degrees.
-void turnInPlace(PictureBox &picture)
-{
-    picture.PaintPicture(picture.Image(), picture.ScaleWidth(), picture.ScaleHeight(),
-                         -picture.ScaleWidth(), -picture.ScaleHeight());
-}
-
 }  // namespace
 
 // ---- Buffers ---------------------------------------------------------------------------
@@ -194,7 +187,7 @@ void Form4::回転_Click()
     // the turned canvas is the source.
     PictureBox &eraser = store.消しゴム用Pic;
     if (shared.MagnifyLevel == 1)
-        turnInPlace(eraser);
+        eraser.turnHalfRound();
     else
         BitBlt(eraser.hDC(), 0, 0, Screen::WidthPixels(), Screen::HeightPixels(), canvas->hDC(), 0, 0,
                SRCCOPY);

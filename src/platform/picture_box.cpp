@@ -347,6 +347,15 @@ void PictureBox::clearPicture()
     damage(m_image.rect());
 }
 
+void PictureBox::turnHalfRound()
+{
+    QImage &target = drawTarget();
+    if (target.isNull())
+        return;
+    raster::turnHalfRound(raster::viewOf(target));
+    damage(target.rect());
+}
+
 QImage PictureBox::Image() const { return m_image; }
 
 HDC PictureBox::hDC()

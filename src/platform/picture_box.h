@@ -69,6 +69,8 @@ public:
     // wipes what was drawn on it. A null picture clears.
     void setPicture(const QImage &picture);
     void clearPicture();                     // `Picture = Nothing` / `LoadPicture("")`
+    // What drawing reaches, turned by 180 degrees where it is.
+    void turnHalfRound();
     QImage Image() const;                    // the persistent picture (a shared copy)
     // Persistent while AutoRedraw (and always for a hidden box), else the surface.
     HDC hDC() override;

@@ -3,6 +3,10 @@
 #include "platform/raster_spans.h"
 
 #include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -146,6 +150,22 @@ inline ConstPixelView stageSource(PixelView dst, ConstPixelView src, int &sx, in
 // with its source pixel. `rowsRepeat` says the result depends on the source pixel only,
 // so that a destination row that takes the same source row as the row before can be
 // copied from it.
+// `count` pixels from `source` into `target` in the opposite order: the last source pixel
+// first. Four at a time where the processor has the vector unit for it.
+void copyRowReversed(uint32_t *target, const uint32_t *source, size_t count)
+{
+    size_t k = 0;
+#if defined(__SSE2__)
+    for (; k + 4 <= count; k += 4) {
+        const __m128i four =
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + count - k - 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(target + k), _mm_shuffle_epi32(four, 0x1b));
+    }
+#endif
+    for (; k < count; ++k)
+        target[k] = source[count - 1 - k];
+}
+
 template <class Combine>
 void stretchWith(PixelView dst, int dx, int dy, int dw, int dh, ConstPixelView src, int sx,
                  int sy, int sw, int sh, QRect *changed, Combine combine, bool rowsRepeat)
@@ -188,6 +208,11 @@ void stretchWith(PixelView dst, int dx, int dy, int dw, int dh, ConstPixelView s
     }
     if (validBegin > validEnd)
         validBegin = validEnd = 0;
+    // A copy mirrored across at the same scale (the turn by 180 degrees) reads each row
+    // backwards: a reversed copy instead of a lookup per pixel.
+    bool reversed = rowsRepeat && validEnd - validBegin > 1;
+    for (int k = validBegin + 1; reversed && k < validEnd; ++k)
+        reversed = table[k] == table[k - 1] - 1;
 
     int64_t previousSource = -1;
     const uint32_t *previousRow = nullptr;
@@ -204,8 +229,11 @@ void stretchWith(PixelView dst, int dx, int dy, int dw, int dh, ConstPixelView s
             const uint32_t *s = src.row(static_cast<int>(sourceRow));
             for (int k = 0; k < validBegin; ++k)
                 d[k] = combine(d[k], Black);
-            for (int k = validBegin; k < validEnd; ++k)
-                d[k] = combine(d[k], s[table[k]]);
+            if (reversed)
+                copyRowReversed(d + validBegin, s + table[validEnd - 1], size_t(validEnd - validBegin));
+            else
+                for (int k = validBegin; k < validEnd; ++k)
+                    d[k] = combine(d[k], s[table[k]]);
             for (int k = validEnd; k < count; ++k)
                 d[k] = combine(d[k], Black);
             previousSource = sourceRow;
@@ -365,6 +393,25 @@ void copyBlock(PixelView dst, int dx, int dy, ConstPixelView src, int sx, int sy
                     s + static_cast<qsizetype>(j) * src.stride, count);
     }
     reportRect(changed, left, top, width, height);
+}
+
+void turnHalfRound(PixelView view)
+{
+    if (view.isNull())
+        return;
+    const auto width = static_cast<size_t>(view.width);
+    thread_local std::vector<uint32_t> kept;
+    if (kept.size() < width)
+        kept.resize(width);
+    // Row y and its mirror row swap, each reversed; an odd middle row turns on itself.
+    for (int top = 0, bottom = view.height - 1; top <= bottom; ++top, --bottom) {
+        uint32_t *upper = view.row(top);
+        uint32_t *lower = view.row(bottom);
+        copyRow(kept.data(), upper, width);
+        if (top != bottom)
+            copyRowReversed(upper, lower, width);
+        copyRowReversed(lower, kept.data(), width);
+    }
 }
 
 void stretchBlock(PixelView dst, int dx, int dy, int dw, int dh, ConstPixelView src, int sx,

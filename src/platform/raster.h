@@ -67,6 +67,10 @@ struct Pen {
 void copyBlock(PixelView dst, int dx, int dy, ConstPixelView src, int sx, int sy, int w, int h,
                QRect *changed = nullptr);
 
+// The surface turned by 180 degrees where it is: every pixel to the place mirrored
+// across both axes.
+void turnHalfRound(PixelView view);
+
 // Nearest-neighbour scaling of the source block (sx, sy, sw, sh) onto the destination
 // block (dx, dy, dw, dh). The destination pixel (i, j) of the block takes the source
 // pixel (sx + floor((i + 0.5) * sw / dw), sy + floor((j + 0.5) * sh / dh)); exact for 2x.

@@ -391,6 +391,23 @@ TEST(StretchBlock, NegativeSizesMirror)
     }
 }
 
+// The turn in place against the mirrored copy, on odd and even sizes (an odd middle row
+// turns on itself) and widths around the four-pixel steps.
+TEST(TurnHalfRound, EqualsTheMirroredCopy)
+{
+    const QSize sizes[] = {{1, 1}, {9, 6}, {8, 7}, {3, 1}, {1, 5}, {17, 4}};
+    for (const QSize size : sizes) {
+        const Canvas src = Canvas::random(size.width(), size.height(), 11);
+        Canvas turned = src;
+        turnHalfRound(turned.view());
+        Canvas expected(size.width(), size.height());
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                expected.set(x, y, src.at(size.width() - 1 - x, size.height() - 1 - y));
+        EXPECT_EQ(difference(turned, expected), "") << size.width() << "x" << size.height();
+    }
+}
+
 TEST(BlendBlock, RoundsEveryChannelToNearestForAllInputs)
 {
     // The integer formula against double precision, for every source, destination and alpha.
