@@ -166,8 +166,10 @@ void SaveSettings()
         return true;
     });
     // replaceFile writes beside the old file and renames over it; when that fails the
-    // old file stays and the program carries on without a word, as it always has.
-    if (mayReplace(absoluteSettingsPath()))
-        files::replaceFile(shared.SettingsFileName, content);
+    // old file stays and the program carries on, with a line on standard error.
+    const QString path = absoluteSettingsPath();
+    if (mayReplace(path) && !files::replaceFile(shared.SettingsFileName, content))
+        std::fprintf(stderr, "inkveil: the settings could not be saved as %s: %s\n",
+                     QFile::encodeName(path).constData(), std::strerror(errno));
     shared.SettingsFileNo = 0;
 }

@@ -15,7 +15,8 @@ void LoadSettings();
 
 // Writes the 25 persisted variables. The file is replaced atomically, so a crash or a
 // full disk never leaves a truncated file; a save that fails leaves the old file as it
-// was and reports nothing.
+// was, says so on standard error (the file's path and the reason) and the program goes
+// on.
 //
 // A save never destroys what the load could not take in. Before the first save over a
 // file whose reading a bad value ended, that file is kept beside it as Veilpen.ini.bad

@@ -8,6 +8,11 @@
 //                                     program as a user would, which removes the
 //                                     temporaries of killed saves, and checks that none
 //                                     is left
+//   save_driver saves-fail FOLDER     a settings save and a picture save that cannot be
+//                                     written (disk_faults.sh makes the folder full or
+//                                     read-only): each is reported once with the path,
+//                                     nothing on disk changes, no temporary is left
+//   save_driver saves-work FOLDER     both saves succeed (after space is freed)
 //
 // "ready" on standard output says that the saves begin. The simulated backend stands
 // in for the desktop; the files are real.
@@ -164,6 +169,69 @@ int check(const QString &folder)
     return 0;
 }
 
+// Every file under the folder with its bytes.
+std::map<QString, QByteArray> snapshot(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        files[path] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+    return files;
+}
+
+// A picture too large for what is left on the small file system of the test.
+const QImage &largePicture()
+{
+    static const QImage picture = [] {
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(qRgb(10, 20, 30));
+        return image;
+    }();
+    return picture;
+}
+
+int saves(const QString &folder, bool shouldWork, platform::SimBackend &backend)
+{
+    shared.SettingsFileName = QStringLiteral("Veilpen.ini");
+    LoadSettings();
+    pictures::createFolderIfMissing(pictures::Folder::PicSave);
+    const auto before = snapshot(folder);
+    setAll(shared.MainFormLeftPx + 1);
+    SaveSettings();
+    const QString name = QStringLiteral("large_%1.bmp").arg(shared.MainFormLeftPx);
+    const auto written = pictures::savePicture(largePicture(), pictures::Folder::PicSave, name);
+    const auto after = snapshot(folder);
+    if (shouldWork) {
+        if (!written || !backend.messageBoxes.empty())
+            return failed(QStringLiteral("the picture save failed after space was freed"));
+        const auto picture = bmp::load(pictures::folderPath(pictures::Folder::PicSave) + '/' + *written);
+        if (!picture || *picture != largePicture())
+            return failed(QStringLiteral("the picture saved after space was freed is not whole"));
+        shared = SharedState{};
+        shared.SettingsFileName = QStringLiteral("Veilpen.ini");
+        LoadSettings();
+        if (QStringLiteral("large_%1.bmp").arg(shared.MainFormLeftPx) != name)
+            return failed(QStringLiteral("the settings saved after space was freed did not arrive"));
+        std::puts("both saves work");
+        return 0;
+    }
+    if (written)
+        return failed(QStringLiteral("a picture was saved where there is no room for it"));
+    if (backend.messageBoxes.size() != 1)
+        return failed(QStringLiteral("%1 messages for one failed save").arg(backend.messageBoxes.size()));
+    const QString text = backend.messageBoxes.front().text;
+    const QString path = pictures::folderPath(pictures::Folder::PicSave) + '/' + name;
+    if (!text.contains(QDir::cleanPath(path)))
+        return failed(QStringLiteral("the message does not name the file: ") + text);
+    if (before != after)
+        return failed(QStringLiteral("a failed save changed what was on disk or left a temporary"));
+    std::printf("both saves failed and changed nothing; the message: %s\n", qPrintable(text));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -201,6 +269,8 @@ int main(int argc, char *argv[])
             if (!pictures::savePicture(pictureFor(name), pictures::Folder::PicSave, name))
                 return failed(QStringLiteral("a save failed: ") + name);
         }
+    } else if (mode == QLatin1String("saves-fail") || mode == QLatin1String("saves-work")) {
+        status = saves(folder, mode == QLatin1String("saves-work"), backend);
     } else {
         status = failed(QStringLiteral("unknown mode ") + mode);
     }
