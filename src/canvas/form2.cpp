@@ -17,6 +17,9 @@ Form2::Form2() : Form(QStringLiteral("Form2"))
 {
     Timer1.setInterval(10);
     Timer1.setTick([this] { Timer1_Timer(); });
+    // Its ticks follow the cursor and the keys, except the magnifier's edge panning, which
+    // goes on while the cursor rests at an edge.
+    Timer1.setInputDriven([] { return shared.CurrentMode == ModeMagnified; });
     Timer2.setInterval(500);
     Timer2.setTick([this] { Timer2_Timer(); });
 }

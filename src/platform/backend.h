@@ -53,6 +53,17 @@ public:
     {
         return std::nullopt;
     }
+
+    // What input-driven timers sleep on (the form runtime's Timer::setInputDriven).
+    // A count that changes whenever the key and button state, a pressed-since bit (a
+    // query that clears one too) or the cursor position changes; nothing when the backend
+    // cannot tell, and then every tick runs.
+    virtual std::optional<quint64> inputGeneration() { return std::nullopt; }
+    // True while any key or button is down.
+    virtual bool isAnyKeyDown() { return true; }
+    // `changed` runs on the user-interface thread whenever input arrives or the state may
+    // have gone stale; it may run inside a query or a wait, so it only schedules work.
+    virtual void setInputListener(std::function<void()> changed) {}
 };
 
 // The clock, timers and the event loop of the user-interface thread.
@@ -66,8 +77,9 @@ public:
     // Runs what is pending: queued input messages and due timers.
     virtual void processEvents() = 0;
     // A repeating timer; the backend calls `tick` on the user-interface thread at most
-    // once per due time and never while that same tick is still running.
-    virtual int startTimer(int intervalMs, std::function<void()> tick) = 0;
+    // once per due time and never while that same tick is still running. The first tick
+    // is due after `firstDueMs` when that is 0 or more, else after the interval.
+    virtual int startTimer(int intervalMs, std::function<void()> tick, int firstDueMs = -1) = 0;
     virtual void stopTimer(int id) = 0;
     // The process ends at once: no timer or handler runs after it.
     virtual void exitProcess(int code) = 0;

@@ -1,5 +1,6 @@
 #include "platform/forms.h"
 
+
 #include "platform/raster.h"
 #include "platform/windows.h"
 
@@ -8,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -270,6 +272,40 @@ LRESULT Form::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 
 // ---- Timer -------------------------------------------------------------------------
 
+namespace {
+
+bool g_inputGate = true;
+
+// The sleeping input-driven timers, woken together when input arrives. The listener is
+// given to each backend once.
+std::vector<Timer *> &sleepingTimers()
+{
+    static std::vector<Timer *> timers;
+    return timers;
+}
+
+int g_listenerGeneration = -1;
+
+}  // namespace
+
+// Wakes every sleeping timer; each starts at once.
+struct TimerWaker {
+    static void wakeAll()
+    {
+        const std::vector<Timer *> timers = std::exchange(sleepingTimers(), {});
+        for (Timer *timer : timers)
+            timer->wake();
+    }
+    static void listen()
+    {
+        if (g_listenerGeneration == platform::backendGeneration())
+            return;
+        g_listenerGeneration = platform::backendGeneration();
+        sleepingTimers().clear();  // a sleeping timer of an earlier backend has no id here
+        backend().setInputListener([] { wakeAll(); });
+    }
+};
+
 Timer::Timer(std::function<void()> tick) : m_tick(std::move(tick)) {}
 
 Timer::~Timer()
@@ -290,8 +326,37 @@ void Timer::setEnabled(bool enabled)
     restart();
 }
 
+void Timer::setInputDriven(std::function<bool()> stillNeeded)
+{
+    m_inputDriven = true;
+    m_stillNeeded = std::move(stillNeeded);
+    restart();
+}
+
+void Timer::setInputGateEnabled(bool enabled)
+{
+    g_inputGate = enabled;
+    if (!enabled)
+        TimerWaker::wakeAll();
+}
+
+bool Timer::inputGateEnabled()
+{
+    return g_inputGate;
+}
+
+bool Timer::isGated() const
+{
+    return m_inputDriven && g_inputGate && platform::hasBackend();
+}
+
 void Timer::stop()
 {
+    if (m_asleep) {
+        std::erase(sleepingTimers(), this);
+        m_asleep = false;
+    }
+    m_quietGeneration.reset();
     if (m_id != 0 && platform::hasBackend() && m_generation == platform::backendGeneration())
         backend().stopTimer(m_id);
     m_id = 0;
@@ -302,24 +367,69 @@ void Timer::restart()
     stop();
     if (!m_enabled || m_interval <= 0 || !platform::hasBackend())
         return;
+    startBackendTimer(-1);
+}
+
+void Timer::startBackendTimer(int firstDueMs)
+{
     m_generation = platform::backendGeneration();
-    m_id = backend().startTimer(m_interval, [this, alive = m_alive] {
-        if (*alive)
-            fire();
-    });
+    m_id = backend().startTimer(
+        m_interval,
+        [this, alive = m_alive] {
+            if (*alive)
+                fire();
+        },
+        firstDueMs);
+}
+
+void Timer::fallAsleep()
+{
+    TimerWaker::listen();
+    if (m_id != 0 && m_generation == platform::backendGeneration())
+        backend().stopTimer(m_id);
+    m_id = 0;
+    m_asleep = true;
+    sleepingTimers().push_back(this);
+}
+
+void Timer::wake()
+{
+    m_asleep = false;
+    m_quietGeneration.reset();
+    if (m_enabled && m_interval > 0 && platform::hasBackend())
+        startBackendTimer(0);
 }
 
 void Timer::fire()
 {
     if (m_running || !m_tick)
         return;
+    const bool gated = isGated();
+    std::optional<quint64> before;
+    bool downBefore = true;
+    if (gated) {
+        before = backend().inputGeneration();
+        downBefore = !before || backend().isAnyKeyDown();
+        if (!downBefore && m_quietGeneration == before && !(m_stillNeeded && m_stillNeeded())) {
+            fallAsleep();
+            return;
+        }
+    }
     m_running = true;
+    const int id = m_id;
     const std::shared_ptr<bool> alive = m_alive;
     // A copy: the tick may replace itself with setTick.
     const std::function<void()> tick = m_tick;
     tick();
-    if (*alive)
-        m_running = false;
+    if (!*alive)
+        return;
+    m_running = false;
+    // Whatever the tick did to the timer itself (stopped, restarted) left it unjudged.
+    if (gated && m_id == id && id != 0 && !downBefore && backend().inputGeneration() == before
+        && !backend().isAnyKeyDown())
+        m_quietGeneration = before;
+    else
+        m_quietGeneration.reset();
 }
 
 // ---- Screen and App ----------------------------------------------------------------

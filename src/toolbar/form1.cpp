@@ -71,6 +71,9 @@ const ButtonDesign ButtonDesigns[] = {
 Form1::Form1() : Form(QStringLiteral("Form1")), Timer1([this] { Timer1_Timer(); })
 {
     Timer1.setInterval(20);
+    // A tick reads only the hotkeys' state: while no key is down and no press waits to be
+    // seen, it would find nothing, so the timer sleeps until input arrives.
+    Timer1.setInputDriven();
     mnu_ファイル = {
         {QStringLiteral("Inkveil を表示する"), [this] { mnu_表示_Click(); }},
         {QStringLiteral("Inkveil を消す"), [this] { mnu_消す_Click(); }},

@@ -106,6 +106,15 @@ void SimBackend::queueMouseMessage(std::function<void()> deliver, bool isMouseMo
         m_queuedMessages.push_back(Pending{std::move(deliver), isMouseMove});
 }
 
+void SimBackend::inputChanged()
+{
+    ++m_inputGeneration;
+    if (m_inputListener && !hasExited()) {
+        const std::function<void()> listener = m_inputListener;
+        listener();
+    }
+}
+
 void SimBackend::keyDown(int vk)
 {
     const int key = physicalKey(vk);
@@ -117,6 +126,7 @@ void SimBackend::keyDown(int vk)
     // The message names a modifier without its side, as the system's key messages do.
     const int messageKey = either ? either : key;
     queueMessage([this, messageKey] { windows::deliverKey(m_focus, messageKey, true); });
+    inputChanged();
 }
 
 void SimBackend::keyUp(int vk)
@@ -126,6 +136,7 @@ void SimBackend::keyUp(int vk)
     const int either = eitherSideOf(key);
     const int messageKey = either ? either : key;
     queueMessage([this, messageKey] { windows::deliverKey(m_focus, messageKey, false); });
+    inputChanged();
 }
 
 void SimBackend::tapKey(int vk)
@@ -143,6 +154,7 @@ void SimBackend::moveCursor(QPoint to)
     // The message carries the buttons held now, when the move happens.
     const WPARAM keys = windows::mouseKeyState();
     queueMouseMessage([p, keys] { windows::deliverMouseMove(p, keys); }, true);
+    inputChanged();
 }
 
 void SimBackend::mouseMove(QPoint to)
@@ -158,6 +170,7 @@ void SimBackend::mouseDown(int button)
     const QPoint at = m_cursor;
     const WPARAM keys = windows::mouseKeyState();
     queueMouseMessage([at, button, keys] { windows::deliverMouseButton(at, button, true, keys); });
+    inputChanged();
 }
 
 void SimBackend::mouseUp(int button)
@@ -166,6 +179,7 @@ void SimBackend::mouseUp(int button)
     const QPoint at = m_cursor;
     const WPARAM keys = windows::mouseKeyState();
     queueMouseMessage([at, button, keys] { windows::deliverMouseButton(at, button, false, keys); });
+    inputChanged();
 }
 
 void SimBackend::wheel(int delta)
@@ -195,7 +209,10 @@ bool SimBackend::isKeyDown(int vk)
 
 bool SimBackend::takePressed(int vk)
 {
-    return m_pressedSince.erase(vk) != 0;
+    if (m_pressedSince.erase(vk) == 0)
+        return false;
+    ++m_inputGeneration;
+    return true;
 }
 
 void SimBackend::setCursorPos(QPoint position)
@@ -333,13 +350,14 @@ void SimBackend::advance(int ms)
     m_now = std::max(m_now, end);
 }
 
-int SimBackend::startTimer(int intervalMs, std::function<void()> tick)
+int SimBackend::startTimer(int intervalMs, std::function<void()> tick, int firstDueMs)
 {
     const int id = m_nextTimer++;
     if (hasExited())
         return id;
     const int interval = std::max(intervalMs, 1);
-    m_timers[id] = TimerState{interval, m_now + interval, std::move(tick)};
+    m_timers[id] = TimerState{interval, m_now + (firstDueMs >= 0 ? firstDueMs : interval),
+                              std::move(tick)};
     return id;
 }
 

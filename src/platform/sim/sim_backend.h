@@ -126,6 +126,12 @@ public:
     void setCursorPos(QPoint position) override;
     void confineCursor(std::optional<QRect> area) override;
     void sendKey(int vk, bool keyUp, bool extended) override;
+    std::optional<quint64> inputGeneration() override { return m_inputGeneration; }
+    bool isAnyKeyDown() override { return !m_down.empty(); }
+    void setInputListener(std::function<void()> changed) override
+    {
+        m_inputListener = std::move(changed);
+    }
     qint64 monotonicMs() override { return m_now; }
     QDateTime localDateTime() override;
     // The clock's local time at virtual 0 (default 2024-01-15 09:30:00 local).
@@ -134,7 +140,7 @@ public:
     void processEvents() override;
     // Ticks keep their phase: a 20 ms timer started at t = 5 is due at 25, 45, ...; ticks
     // missed while the program was blocked are one tick.
-    int startTimer(int intervalMs, std::function<void()> tick) override;
+    int startTimer(int intervalMs, std::function<void()> tick, int firstDueMs = -1) override;
     void stopTimer(int id) override;
     // Records the code, stops every timer and drops the queued messages; nothing runs
     // after it. Unlike the real one it returns, so the caller's remaining code still runs.
@@ -183,6 +189,8 @@ private:
     void queueMessage(std::function<void()> deliver);
     void queueMouseMessage(std::function<void()> deliver, bool isMouseMove = false);
     void moveCursor(QPoint to);
+    // The physical state changed: the generation moves on and the listener hears of it.
+    void inputChanged();
     QPoint clampToConfinement(QPoint p) const;
 
     QSize m_screen;
@@ -192,6 +200,8 @@ private:
     std::set<int> m_down;
     std::set<int> m_pressedSince;
     QPoint m_cursor;
+    quint64 m_inputGeneration = 0;
+    std::function<void()> m_inputListener;
     std::multimap<qint64, std::function<void()>> m_scheduled;
     std::deque<Pending> m_queuedMessages;
     struct TimerState {

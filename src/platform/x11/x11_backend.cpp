@@ -17,6 +17,7 @@
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWidget>
 
 #include <X11/Xlib.h>
 
@@ -27,23 +28,52 @@ namespace {
 // Real input reaches a handler through Qt's connection while the raw events that say the
 // same thing arrive on the input connection. A handler asks the key state at once (the
 // marker asks whether the left button is down as it handles the press), so the input
-// connection is read before Qt delivers any mouse or key event.
+// connection is read before Qt delivers any mouse or key event. The pointer events of
+// the program's own windows also tell where the pointer is, so that reading the cursor
+// costs no round trip to the server while the pointer is over them.
 class DrainBeforeInput : public QObject {
 public:
-    explicit DrainBeforeInput(std::function<void()> drain) : m_drain(std::move(drain)) {}
+    explicit DrainBeforeInput(x11::InputConnection &input) : m_input(input) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (!watched->isWidgetType())
+            return false;
+        switch (event->type()) {
+        case QEvent::Leave:
+            m_input.forgetPointer();
+            return false;
+        case QEvent::Hide:
+            if (static_cast<QWidget *>(watched)->isWindow())
+                m_input.forgetPointer();
+            return false;
+        case QEvent::WindowActivate:
+            // Keys pressed or released while another program had the focus were seen
+            // by the raw events; a reread costs one round trip and settles any doubt.
+            m_input.requestResync();
+            return false;
+        case QEvent::Enter:
+            if (event->spontaneous())
+                m_input.notePointer(static_cast<QEnterEvent *>(event)->globalPosition().toPoint());
+            return false;
+        default:
+            break;
+        }
+        if (!event->spontaneous())
+            return false;
         // (Typed casts, since the X headers define KeyPress and KeyRelease as numbers.)
-        if (event->spontaneous() && watched->isWidgetType() &&
-            (dynamic_cast<QMouseEvent *>(event) || dynamic_cast<QKeyEvent *>(event)))
-            m_drain();
+        if (auto *mouse = dynamic_cast<QMouseEvent *>(event)) {
+            m_input.drainEvents();
+            m_input.notePointer(mouse->globalPosition().toPoint());
+        } else if (dynamic_cast<QKeyEvent *>(event)) {
+            m_input.drainEvents();
+        }
         return false;
     }
 
 private:
-    std::function<void()> m_drain;
+    x11::InputConnection &m_input;
 };
 
 }  // namespace
@@ -76,7 +106,7 @@ X11Backend::X11Backend()
         m_inputNotifier = new QSocketNotifier(m_input->socketDescriptor(), QSocketNotifier::Read);
         QObject::connect(m_inputNotifier, &QSocketNotifier::activated, m_inputNotifier,
                          [this] { m_input->drainEvents(); });
-        m_drainBeforeInput = new DrainBeforeInput([this] { m_input->drainEvents(); });
+        m_drainBeforeInput = new DrainBeforeInput(*m_input);
         qApp->installEventFilter(m_drainBeforeInput);
     } else {
         qWarning("%s: the X display could not be opened for input", __func__);
@@ -163,6 +193,23 @@ bool X11Backend::takePressed(int vk)
 QPoint X11Backend::cursorPos()
 {
     return m_input->cursorPos();
+}
+
+std::optional<quint64> X11Backend::inputGeneration()
+{
+    if (const std::optional<uint64_t> generation = m_input->generation())
+        return quint64(*generation);
+    return std::nullopt;
+}
+
+bool X11Backend::isAnyKeyDown()
+{
+    return m_input->isAnyDown();
+}
+
+void X11Backend::setInputListener(std::function<void()> changed)
+{
+    m_input->setChangeListener(std::move(changed));
 }
 
 void X11Backend::setCursorPos(QPoint position)

@@ -57,13 +57,16 @@ public:
     void sendKey(int vk, bool keyUp, bool extended) override;
     // By the keycode's first level (x11_keys.cpp).
     std::optional<int> virtualKeyOfNativeKey(quint32 nativeScanCode) override;
+    std::optional<quint64> inputGeneration() override;
+    bool isAnyKeyDown() override;
+    void setInputListener(std::function<void()> changed) override;
 
     // ---- ClockService ----
     qint64 monotonicMs() override;
     QDateTime localDateTime() override;
     void sleep(int ms) override;
     void processEvents() override;
-    int startTimer(int intervalMs, std::function<void()> tick) override;
+    int startTimer(int intervalMs, std::function<void()> tick, int firstDueMs = -1) override;
     void stopTimer(int id) override;
     void exitProcess(int code) override;
     bool hasExited() const override { return m_exited; }
@@ -105,6 +108,7 @@ private:
     struct TimerEntry {
         QTimer *timer = nullptr;
         std::function<void()> tick;
+        int interval = 0;  // the timer's own, once a first tick due earlier has run
         bool running = false;
         bool stopped = false;
     };

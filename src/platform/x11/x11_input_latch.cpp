@@ -88,6 +88,7 @@ void InputLatch::keyEvent(int keycode, bool press)
     if (press)
         for (int vk : m_keysOfKeycode[size_t(keycode)])
             m_pressedSince.set(size_t(vk));
+    ++m_generation;
 }
 
 void InputLatch::buttonEvent(int physicalButton, bool press)
@@ -99,15 +100,20 @@ void InputLatch::buttonEvent(int physicalButton, bool press)
         m_buttonDown.set(size_t(button), press);
         if (press)
             m_pressedSince.set(size_t(vk));
+        ++m_generation;
     }
 }
 
 void InputLatch::resync(const Keymap &keymap, unsigned pointerMask)
 {
+    const std::bitset<KeycodeCount> keysBefore = m_keycodeDown;
+    const std::bitset<8> buttonsBefore = m_buttonDown;
     for (int code = 0; code < KeycodeCount; ++code)
         m_keycodeDown.set(size_t(code), keymapHas(keymap, code));
     for (int button = 1; button <= 3; ++button)
         m_buttonDown.set(size_t(button), (pointerMask & buttonMaskOf(button)) != 0);
+    if (keysBefore != m_keycodeDown || buttonsBefore != m_buttonDown)
+        ++m_generation;
 }
 
 bool InputLatch::isDown(int vk) const
@@ -126,9 +132,11 @@ bool InputLatch::takePressed(int vk)
 {
     if (!isValidKey(vk))
         return false;
-    const bool pressed = m_pressedSince.test(size_t(vk));
+    if (!m_pressedSince.test(size_t(vk)))
+        return false;
     m_pressedSince.reset(size_t(vk));
-    return pressed;
+    ++m_generation;
+    return true;
 }
 
 int InputLatch::buttonOf(int vk)

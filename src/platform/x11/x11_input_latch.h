@@ -6,10 +6,12 @@
 // that a press between two polls is never lost to it. Without raw events a press is a
 // poll that finds the key down after one that did not.
 //
-// Keys are virtual-key codes; keycodes and pointer masks are the server's.
+// Keys are virtual-key codes; keycodes and pointer masks are the server's. A generation
+// count tells a caller whether anything changed since it last looked.
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <vector>
 
 namespace platform::x11 {
@@ -42,6 +44,12 @@ public:
     bool isDown(int vk) const;
     // Whether `vk` went down since the last call for it; the call clears that.
     bool takePressed(int vk);
+    // Any keycode or button down.
+    bool isAnyDown() const { return m_keycodeDown.any() || m_buttonDown.any(); }
+    // Changes with every change of the down state or of a pressed-since bit, and with
+    // noteChange (the pointer moved).
+    uint64_t generation() const { return m_generation; }
+    void noteChange() { ++m_generation; }
 
     // ---- Without raw events ----
     // The logical pointer button of VK_LBUTTON, VK_MBUTTON or VK_RBUTTON (1, 2, 3); 0 for
@@ -60,6 +68,7 @@ private:
     std::bitset<8> m_buttonDown;  // logical buttons 1, 2, 3
     std::bitset<VirtualKeyCount> m_pressedSince;
     std::bitset<VirtualKeyCount> m_downAtLastTake;
+    uint64_t m_generation = 0;
 };
 
 }  // namespace platform::x11

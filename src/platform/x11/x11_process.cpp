@@ -102,16 +102,17 @@ void X11Backend::processEvents()
         QCoreApplication::processEvents();
 }
 
-int X11Backend::startTimer(int intervalMs, std::function<void()> tick)
+int X11Backend::startTimer(int intervalMs, std::function<void()> tick, int firstDueMs)
 {
     if (m_exited)
         return 0;
     const int id = m_nextTimer++;
     auto *timer = new QTimer;
     timer->setTimerType(Qt::PreciseTimer);
-    timer->setInterval(std::max(intervalMs, 0));
+    const int interval = std::max(intervalMs, 0);
+    timer->setInterval(firstDueMs >= 0 ? firstDueMs : interval);
     QObject::connect(timer, &QTimer::timeout, timer, [this, id] { runTimer(id); });
-    m_timers[id] = TimerEntry{timer, std::move(tick)};
+    m_timers[id] = TimerEntry{timer, std::move(tick), interval};
     timer->start();
     return id;
 }
@@ -124,6 +125,9 @@ void X11Backend::runTimer(int id)
     // The entry stays in the map while its tick runs (stopTimer only marks it), so the
     // tick is never destroyed under its own feet.
     it->second.running = true;
+    // A first tick due early: from now on the timer keeps its own interval.
+    if (it->second.timer->interval() != it->second.interval)
+        it->second.timer->setInterval(it->second.interval);
     // Timers run right after the event loop has polled, and drained, the input
     // connection: the tick's key queries need not read it again.
     m_input->noteSocketWatched();
