@@ -11,8 +11,11 @@
 #include "app/shared_state.h"
 #include "platform/raster.h"
 
+#include <QRect>
+
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -50,14 +53,48 @@ uint32_t blendFunctionFor(int32_t alphaPercent)
     return uint32_t(AC_SRC_OVER) | (0u << 8) | (alpha << 16) | (0u << 24);
 }
 
+// The colour of the swatch's 4 x 4 source block when it is all one colour (a swatch
+// always is), which lets a dab's blocks be blended together.
+std::optional<uint32_t> swatchColour(HDC swatch)
+{
+    if (!swatch || !swatch->image)
+        return std::nullopt;
+    const raster::ConstPixelView source = raster::constViewOf(*swatch->image);
+    if (source.width < SwatchBlock || source.height < SwatchBlock)
+        return std::nullopt;
+    const uint32_t first = source.row(0)[0];
+    for (int y = 0; y < SwatchBlock; ++y)
+        for (int x = 0; x < SwatchBlock; ++x)
+            if (source.row(y)[x] != first)
+                return std::nullopt;
+    return first;
+}
+
+// Each block is the AlphaBlend of the swatch's 4 x 4 corner stretched over it. With a
+// swatch of one colour the blocks are blended in one pass over their union, each pixel as
+// many times as blocks cover it, and the canvas hears of one changed rectangle.
 template <size_t N>
 void blendDab(PictureBox &canvas, const Block (&blocks)[N], int32_t x, int32_t y)
 {
     const uint32_t blend = blendFunctionFor(shared.MarkerAlphaPercent);
     HDC target = canvas.hDC();
+    HDC swatch = shared.PenSwatchDC;
+    if (target && target->image && !target->image->isNull()) {
+        if (const std::optional<uint32_t> colour = swatchColour(swatch)) {
+            QRect rects[N];
+            for (size_t k = 0; k < N; ++k)
+                rects[k] = QRect(x + blocks[k].x, y + blocks[k].y, blocks[k].width, blocks[k].height);
+            QRect changed;
+            raster::blendColourRects(raster::viewOf(*target->image), rects, int(N), *colour,
+                                     uint8_t((blend >> 16) & 0xffu), &changed);
+            if (target->owner && !changed.isEmpty())
+                target->owner->imageChanged(target->image, changed);
+            return;
+        }
+    }
     for (const Block &block : blocks)
-        AlphaBlend(target, x + block.x, y + block.y, block.width, block.height,
-                   shared.PenSwatchDC, 0, 0, SwatchBlock, SwatchBlock, blend);
+        AlphaBlend(target, x + block.x, y + block.y, block.width, block.height, swatch, 0, 0,
+                   SwatchBlock, SwatchBlock, blend);
 }
 
 // The same spot is never blended twice in a row: the joint of two consecutive segments,

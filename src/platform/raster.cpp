@@ -435,4 +435,42 @@ void blendBlock(PixelView dst, int dx, int dy, int dw, int dh, ConstPixelView sr
                 false);
 }
 
+void blendColourRects(PixelView dst, const QRect *rects, int count, uint32_t colour,
+                      uint8_t alpha, QRect *changed)
+{
+    if (alpha == 0 || dst.isNull() || count <= 0)
+        return;
+    constexpr int MostRects = 8;
+    QRect clipped[MostRects];
+    int kept = 0;
+    QRect all;
+    for (int k = 0; k < count; ++k) {
+        const QRect part = rects[k] & dst.bounds();
+        if (part.isEmpty())
+            continue;
+        if (kept == MostRects) {  // more than a dab has: the rest in another pass (the
+            // blends are all alike, so their order on a pixel does not matter)
+            blendColourRects(dst, rects + k, count - k, colour, alpha, changed);
+            break;
+        }
+        clipped[kept++] = part;
+        all |= part;
+    }
+    if (kept == 0)
+        return;
+    const uint32_t inverse = 255u - alpha;
+    const SourceShare share = sourceShare(colour, alpha);
+    for (int y = all.top(); y <= all.bottom(); ++y) {
+        uint32_t *row = dst.row(y);
+        for (int k = 0; k < kept; ++k) {
+            const QRect &part = clipped[k];
+            if (y < part.top() || y > part.bottom())
+                continue;
+            for (int x = part.left(); x <= part.right(); ++x)
+                row[x] = blendShare(share, row[x], inverse);
+        }
+    }
+    reportRect(changed, all.x(), all.y(), all.width(), all.height());
+}
+
 }  // namespace raster

@@ -90,6 +90,13 @@ void stretchBlock(PixelView dst, int dx, int dy, int dw, int dh, ConstPixelView 
 void blendBlock(PixelView dst, int dx, int dy, int dw, int dh, ConstPixelView src, int sx,
                 int sy, int sw, int sh, uint8_t alpha, QRect *changed = nullptr);
 
+// The blend of blendBlock with a source of one colour (0xffRRGGBB) onto several
+// rectangles at once, in one pass over the rows of their union: a pixel covered by k
+// rectangles is blended k times, in the rectangles' order, exactly as k blendBlock calls
+// would. Rectangles are clipped; `changed` gets the union of what was touched.
+void blendColourRects(PixelView dst, const QRect *rects, int count, uint32_t colour,
+                      uint8_t alpha, QRect *changed = nullptr);
+
 // Fills with `fill` the 4-connected area of pixels that have exactly the colour
 // `surface` and contain (x, y). Nothing happens when (x, y) lies outside, when its pixel
 // does not have that colour, or when `fill` equals `surface`. Both colours are taken

@@ -235,8 +235,9 @@ TEST_F(DispatchTest, AMoveRepaintsOnlySmallRectangles)
         int totalArea;           // at most, over all rectangles of the move
     };
     const Case cases[] = {
-        // A 20-pixel marker segment: 21 medium dabs of five blocks, 44 pixels each.
-        {"marker", ModeMarker, {100, 100}, {}, {120, 100}, 8, 8, 21 * 44},
+        // A 20-pixel marker segment: 21 medium dabs, each one rectangle of 8 x 8 pixels
+        // round its five blocks.
+        {"marker", ModeMarker, {100, 100}, {}, {120, 100}, 8, 8, 21 * 64},
         // Eight thin edges of a large rectangle band (pen 5 pixels wide).
         {"rectangle band", ModeRectangle, {20, 20}, {{290, 210}}, {300, 220}, 5, 290,
          8 * 5 * 290},

@@ -160,6 +160,57 @@ TEST_F(MarkerTest, DabPositionsAlongASegment)
     }
 }
 
+// The marker blends a dab's blocks together; the pixels are those of one AlphaBlend per
+// block from the swatch, block after block, as the dab procedures are written, on a
+// capture of many colours, for each width, in every direction and across the screen's
+// edges.
+TEST_F(MarkerTest, StrokesMatchOneBlendPerBlock)
+{
+    struct Block {
+        int x, y, width, height;
+    };
+    const std::vector<Block> blocksOfWidth[] = {
+        {},
+        {{0, 0, 4, 4}},
+        {{0, 0, 6, 6}, {2, -1, 2, 1}, {2, 6, 2, 1}, {-1, 2, 1, 2}, {6, 2, 1, 2}},
+        {{0, 0, 8, 8}, {2, -2, 4, 2}, {2, 8, 4, 2}, {-2, 2, 2, 4}, {8, 2, 2, 4}},
+    };
+    struct Case {
+        const char *name;
+        std::vector<QPoint> path;
+    };
+    const QPoint corner(ScreenSize.width() - 1, ScreenSize.height() - 1);
+    const Case cases[] = {
+        {"a wave", {{30, 40}, {70, 52}, {90, 20}, {91, 21}, {60, 90}}},
+        {"steep and shallow", {{100, 30}, {103, 90}, {160, 93}}},
+        {"over the top-left corner", {{5, 40}, {0, 0}, {40, 3}}},
+        {"along the bottom-right edges", {{corner.x() - 40, corner.y()}, corner, {corner.x(), corner.y() - 30}}},
+        {"back over itself", {{50, 50}, {80, 50}, {50, 50}, {80, 51}}},
+    };
+    for (int widthIndex = 1; widthIndex <= 3; ++widthIndex) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(widthIndex));
+            shared.PenWidthIndex = widthIndex;
+            shared.PenColorIndex = 9;
+            shared.MarkerAlphaPercent = 70;
+            const QImage capture = patternedCapture();
+            openArmedCanvas(capture);
+            canvas().LastDabX = canvas().LastDabY = -100;
+            for (size_t k = 1; k < c.path.size(); ++k)
+                drawSegment(c.path[k - 1], c.path[k]);
+
+            auto reference = referenceBox(capture, 1);
+            HDC swatch = forms::store().swatchForColorIndex(9)->hDC();
+            for (QPoint dab : dabsAlong(c.path, {-100, -100}))
+                for (const Block &block : blocksOfWidth[widthIndex])
+                    AlphaBlend(reference->hDC(), dab.x() + block.x, dab.y() + block.y, block.width,
+                               block.height, swatch, 0, 0, 4, 4, 70u << 16);
+            EXPECT_TRUE(sameImage(visible(), reference->Image()));
+            forms::unloadAndDrop(forms::Form2);
+        }
+    }
+}
+
 TEST_F(MarkerTest, DabShapesByPenWidth)
 {
     struct Case {
