@@ -66,10 +66,18 @@ bool show(const QString &name, Snapshot snapshot)
     // A blank page of the screen's size in the first capture's grey, the picture centred
     // on it at its own size (cut evenly on all sides when larger).
     PictureBox &page = store.Picture1;
-    page.clearPicture();
-    page.Move(0, 0, Screen::Width(), Screen::Height());
-    page.PaintPicture(*picture, float((Screen::Width() - width) / 2.0),
-                      float((Screen::Height() - height) / 2.0), float(width), float(height));
+    if (picture->size() == QSize(Screen::WidthPixels(), Screen::HeightPixels())) {
+        // A picture of the screen's size covers the whole page: it becomes the page as it
+        // is. The pixels are the same; a full-screen fill and a full-screen copy, each
+        // into memory just allocated, are saved.
+        page.Move(0, 0, Screen::Width(), Screen::Height());
+        page.setPicture(*picture);
+    } else {
+        page.clearPicture();
+        page.Move(0, 0, Screen::Width(), Screen::Height());
+        page.PaintPicture(*picture, float((Screen::Width() - width) / 2.0),
+                          float((Screen::Height() - height) / 2.0), float(width), float(height));
+    }
 
     PictureBox &canvas = *forms::Form2->Picture1;
     canvas.setPicture(page.Image());
