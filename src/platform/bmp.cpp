@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <QByteArray>
+#include <QtEndian>
 
 #include <algorithm>
 #include <bit>
@@ -275,12 +276,26 @@ bool decodeRows(const uchar *data, qint64 size, const Layout &layout, QImage &im
                                  layout.blue.value(pixel));
             }
             break;
-        case 24:
-            for (qint64 x = 0; x < width; ++x) {
+        case 24: {
+            // Four pixels (blue, green, red each) from three little-endian words at a
+            // time, then the rest one by one; no byte past the row's pixels is read.
+            qint64 x = 0;
+            for (; x + 4 <= width; x += 4) {
+                const uchar *pixels = source + 3 * x;
+                const quint32 a = qFromLittleEndian<quint32>(pixels);
+                const quint32 b = qFromLittleEndian<quint32>(pixels + 4);
+                const quint32 c = qFromLittleEndian<quint32>(pixels + 8);
+                target[x] = 0xff000000u | (a & 0xffffffu);
+                target[x + 1] = 0xff000000u | (a >> 24) | ((b & 0xffffu) << 8);
+                target[x + 2] = 0xff000000u | (b >> 16) | ((c & 0xffu) << 16);
+                target[x + 3] = 0xff000000u | (c >> 8);
+            }
+            for (; x < width; ++x) {
                 const uchar *pixel = source + 3 * x;
                 target[x] = qRgb(pixel[2], pixel[1], pixel[0]);
             }
             break;
+        }
         case 32:
             for (qint64 x = 0; x < width; ++x) {
                 const quint32 pixel = readU32(source + 4 * x);
