@@ -535,7 +535,8 @@ void CheckBox::paintEvent(QPaintEvent *)
         painter.drawLine(box.center().x() - 1, box.bottom() - 2, box.right() - 2, box.top() + 2);
     }
     painter.setPen(m_foreColor);
-    painter.drawText(rect().adjusted(side + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_caption);
+    painter.drawText(rect().adjusted(side + 4, 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_caption);
 }
 
 // ---- ComboBox ------------------------------------------------------------------------

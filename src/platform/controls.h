@@ -196,7 +196,9 @@ private:
 };
 
 // A check box: a box and its caption. A click toggles Value between 0 and 1; Click runs
-// after every change of Value, also one made by setValue, as the form runtime does.
+// after every change of Value, also one made by setValue, as the form runtime does. A
+// caption wider than the control wraps onto further lines, centred as a block beside
+// the box.
 class CheckBox : public Control {
 public:
     CheckBox(const QString &name, QWidget *parentWidget, HWND parentWindow);

@@ -1,15 +1,277 @@
 #include "settings/form5.h"
 
+#include "app/forms_access.h"
 #include "app/shared_state.h"
-#include "app/wheel_slots.h"
+#include "platform/controls.h"
+#include "platform/form_style.h"
+#include "toolbar/form1.h"
+
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+// Left edges (twips) of the "▼" over the colour buttons, by PenColorIndex 1..11.
+int colourMarkerLeft(int32_t colorIndex)
+{
+    static constexpr int lefts[] = {420, 650, 880, 1140, 1380, 1600, 1840, 2080, 2330, 2570, 190};
+    return colorIndex >= 1 && colorIndex <= 11 ? lefts[colorIndex - 1] : -1;
+}
+
+// Left edges (twips) of the "▼" over the width buttons, by PenWidthIndex 1..3.
+int widthMarkerLeft(int32_t widthIndex)
+{
+    static constexpr int lefts[] = {240, 600, 930};
+    return widthIndex >= 1 && widthIndex <= 3 ? lefts[widthIndex - 1] : -1;
+}
+
+QString percentText(int value)
+{
+    return QString::number(value) + QStringLiteral("%");
+}
+
+// The toolbar's opacity as a position of the bar: rounded down, 10 at least.
+int16_t opacityPercent(int16_t opacity)
+{
+    const int percent = int(std::floor(opacity * 100.0 / 255.0));
+    return int16_t(percent > 10 ? percent : 10);
+}
+
+void applyToolbarOpacity()
+{
+    if (forms::Form1 && forms::Form1->isLoaded())
+        forms::Form1->フォーム1の不透明度を指定();
+}
+
+}  // namespace
 
 Form5::Form5() : Form(QStringLiteral("Form5")) {}
 
 Form5::~Form5() = default;
 
-// The slot table from the wheel order. The dialog's tabs and its six order boxes come
-// with the settings dialog itself.
-void Form5::ホイール手前回転状態表示()
+// Borderless, out of the taskbar; the window manager still places and stacks it, and it
+// takes the keyboard for the wheel-order boxes.
+Qt::WindowFlags Form5::windowFlags() const
 {
-    wheel_slots::rebuild(shared);
+    return Qt::Tool | Qt::FramelessWindowHint;
+}
+
+// ---- Load ------------------------------------------------------------------------------
+
+// The check boxes and bars run their handlers whenever a value set here really changes
+// one, as a user's change would: that makes the exclusive pairs consistent and carries
+// the opacity to the toolbar.
+void Form5::Form_Load()
+{
+    Move(shared.MainFormLeftPx * Screen::TwipsPerPixelX(),
+         (shared.MainFormTopPx + 50) * Screen::TwipsPerPixelY(), 220 * Screen::TwipsPerPixelX(),
+         296 * Screen::TwipsPerPixelY());
+
+    // The bar's range is 5 to 100: a value above it (only from a hand-edited file) becomes
+    // 100 with the bar, whose change handler takes it over.
+    if (shared.MarkerAlphaPercent < 5)
+        shared.MarkerAlphaPercent = 40;
+    AlphaBlend->setValue(int16_t(std::min<int32_t>(shared.MarkerAlphaPercent, 100)));
+    Label2[0]->setCaption(percentText(shared.MarkerAlphaPercent));
+
+    フォーム不透明度->setValue(opacityPercent(shared.MainFormOpacity));
+    Label2[3]->setCaption(percentText(フォーム不透明度->Value()));
+
+    shared.DrawEnabled = 0;
+
+    ホイール1連打->setValue(shared.HotkeyWheel1 != 0 ? 1 : 0);
+    ホイール4連打->setValue(shared.HotkeyWheel4 != 0 ? 1 : 0);
+    Homeキー->setValue(shared.HotkeyHome != 0 ? 1 : 0);
+    シフトコントロール->setValue(shared.HotkeyShiftCtrl != 0 ? 1 : 0);
+    設定表示->setValue(shared.NoPaletteAtOrigin != 0 ? 1 : 0);
+
+    if (shared.MainFormAlphaOn == 1) {
+        アルファオン->setValue(1);
+    } else {
+        アルファオン->setValue(0);
+        shared.MainFormOpacity = 255;
+        フォーム不透明度->setValue(100);
+        Label2[3]->setCaption(QStringLiteral("100%"));
+    }
+
+    メインフォーム表示->setValue(shared.ShowMainAtStartup == 1 ? 1 : 0);
+    マーカー起動->setValue(shared.StartWithMarker == 1 ? 1 : 0);
+    奥側の回転->setValue(shared.BackwardPaletteOff == 0 ? 1 : 0);
+    逆回転でも使用->setValue(shared.BackwardReverses != 0 ? 1 : 0);
+
+    ShowColorMarker();
+    ShowWidthMarker();
+    ホイール手前回転設定コンボ();
+    ホイール手前回転状態表示();
+}
+
+void Form5::ShowColorMarker()
+{
+    if (const int left = colourMarkerLeft(shared.PenColorIndex); left >= 0)
+        Label3[0]->move(pixelsFromTwips(left), Label3[0]->y());
+}
+
+void Form5::ShowWidthMarker()
+{
+    if (const int left = widthMarkerLeft(shared.PenWidthIndex); left >= 0)
+        Label3[1]->move(pixelsFromTwips(left), Label3[1]->y());
+}
+
+// ---- Closing and dragging --------------------------------------------------------------
+
+void Form5::closeDialog()
+{
+    if (forms::Form5 == this)
+        forms::unloadAndDrop(forms::Form5);
+    else
+        Unload();
+}
+
+void Form5::Picばつ_Click()
+{
+    ReadWheelOrder();
+    closeDialog();
+}
+
+void Form5::Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
+{
+    dragWindow();
+}
+
+void Form5::Label1_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
+{
+    dragWindow();
+}
+
+void Form5::dragWindow()
+{
+    ReleaseCapture();
+    SendMessageA(hWnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
+}
+
+// ---- Pen and marker --------------------------------------------------------------------
+
+void Form5::colourClicked(int32_t colorIndex)
+{
+    shared.PenColorIndex = colorIndex;
+    ShowColorMarker();
+}
+
+void Form5::widthClicked(int32_t widthIndex)
+{
+    shared.PenWidthIndex = widthIndex;
+    ShowWidthMarker();
+}
+
+void Form5::AlphaBlend_Change()
+{
+    shared.MarkerAlphaPercent = AlphaBlend->Value();
+    Label2[0]->setCaption(percentText(AlphaBlend->Value()));
+}
+
+// ---- Hotkeys and options ---------------------------------------------------------------
+
+// The two wheel hotkeys exclude each other; unticking the other box runs its handler.
+void Form5::ホイール1連打_Click()
+{
+    if (ホイール1連打->Value() == 1) {
+        shared.HotkeyWheel1 = 1;
+        shared.HotkeyWheel4 = 0;
+        ホイール4連打->setValue(0);
+    } else {
+        shared.HotkeyWheel1 = 0;
+    }
+}
+
+void Form5::ホイール4連打_Click()
+{
+    if (ホイール4連打->Value() == 1) {
+        shared.HotkeyWheel4 = 1;
+        shared.HotkeyWheel1 = 0;
+        ホイール1連打->setValue(0);
+    } else {
+        shared.HotkeyWheel4 = 0;
+    }
+}
+
+void Form5::Homeキー_Click()
+{
+    shared.HotkeyHome = Homeキー->Value() == 1 ? 1 : 0;
+}
+
+void Form5::シフトコントロール_Click()
+{
+    shared.HotkeyShiftCtrl = シフトコントロール->Value() == 1 ? 1 : 0;
+}
+
+void Form5::設定表示_Click()
+{
+    shared.NoPaletteAtOrigin = 設定表示->Value() == 1 ? 1 : 0;
+}
+
+void Form5::メインフォーム表示_Click()
+{
+    shared.ShowMainAtStartup = メインフォーム表示->Value() == 1 ? 1 : 0;
+}
+
+void Form5::マーカー起動_Click()
+{
+    shared.StartWithMarker = マーカー起動->Value() == 1 ? 1 : 0;
+}
+
+// A turn away from the user either opens the palette or steps the order backwards, or
+// (both unticked) does neither.
+void Form5::奥側の回転_Click()
+{
+    if (奥側の回転->Value() == 1) {
+        shared.BackwardPaletteOff = 0;
+        逆回転でも使用->setValue(0);
+        shared.BackwardReverses = 0;
+    } else {
+        shared.BackwardPaletteOff = 1;
+    }
+}
+
+void Form5::逆回転でも使用_Click()
+{
+    if (逆回転でも使用->Value() == 1) {
+        shared.BackwardReverses = 1;
+        奥側の回転->setValue(0);
+        shared.BackwardPaletteOff = 1;
+    } else {
+        shared.BackwardReverses = 0;
+    }
+}
+
+// ---- The toolbar's translucency --------------------------------------------------------
+
+void Form5::アルファオン_Click()
+{
+    if (アルファオン->Value() == 1) {
+        shared.MainFormAlphaOn = 1;
+        フォーム不透明度->setValue(opacityPercent(shared.MainFormOpacity));
+        applyToolbarOpacity();
+    } else {
+        shared.MainFormAlphaOn = 0;
+        shared.MainFormOpacity = 255;
+        フォーム不透明度->setValue(100);
+        Label2[3]->setCaption(QStringLiteral("100%"));
+        applyToolbarOpacity();
+    }
+}
+
+// While translucency is off the bar cannot leave 100 %: it is put back at once.
+void Form5::フォーム不透明度_Change()
+{
+    const int16_t percent = フォーム不透明度->Value();
+    Label2[3]->setCaption(percentText(percent));
+    shared.MainFormOpacity = int16_t(std::floor(percent * 255.0 / 100.0 + 0.99));
+    if (shared.MainFormAlphaOn != 0) {
+        applyToolbarOpacity();
+    } else {
+        shared.MainFormOpacity = 255;
+        フォーム不透明度->setValue(100);
+        Label2[3]->setCaption(QStringLiteral("100%"));
+    }
 }

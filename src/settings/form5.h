@@ -1,14 +1,124 @@
 #pragma once
-// The settings dialog. Rebuilt from the current settings every time it is opened; the
-// palette also loads it hidden to rebuild the wheel slot table.
+// The settings dialog: a small borderless window with three tabs in which the user edits
+// the options of the shared state. Every control but the six wheel-order boxes writes its
+// variable at once; the dialog has no OK or Cancel and never writes the settings file
+// (the toolbar does, when it opens the dialog and when it closes).
+//
+// Rebuilt from the current settings every time the toolbar opens it. The palette also
+// loads it hidden, through ホイール手前回転状態表示, to rebuild the wheel slot table; that
+// instance stays loaded until a toolbar button closes it or the program ends.
 
 #include "platform/forms.h"
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+class QWidget;
+
+namespace controls {
+class CheckBox;
+class ComboBox;
+class CommandButton;
+class Control;
+class HScrollBar;
+class Label;
+class PictureControl;
+class TabStrip;
+}  // namespace controls
 
 class Form5 : public Form {
 public:
     Form5();
     ~Form5() override;
 
-    // Recomputes ModeWheelSlot1 … ModeWheelSlot10 from the wheel order.
+    // The web address shown by Label4 and opened by its click.
+    static const QString WebAddress;
+
+    // ---- Controls (created with the window, null while it is not loaded) ----
+    QWidget *Background = nullptr;                  // takes the presses that drag the window
+    std::array<controls::Label *, 1> Label1 = {};   // the title strip; a drag handle too
+    controls::PictureControl *Picばつ = nullptr;     // reads the wheel order back and closes
+    controls::TabStrip *SSTab1 = nullptr;
+    controls::Label *Label4 = nullptr;              // the web address
+    // "▼" over the colour (0) and the width (1).
+    std::array<controls::Label *, 2> Label3 = {};
+    // The marker's transparency (0), its bar's ends (1, 2), the toolbar's opacity (3) and
+    // its bar's ends (4, 5).
+    std::array<controls::Label *, 6> Label2 = {};
+    // The wheel order: "№1" … "№6" (0..5) and the heading (6).
+    std::array<controls::Label *, 7> Label5 = {};
+    // The colour buttons in the order of the row, black first.
+    controls::CommandButton *黒 = nullptr, *灰 = nullptr, *白 = nullptr, *赤 = nullptr,
+                            *緑 = nullptr, *青 = nullptr, *黄 = nullptr, *マゼンタ = nullptr,
+                            *シアン = nullptr, *オレンジ = nullptr, *茶 = nullptr;
+    controls::CommandButton *ポイント小 = nullptr, *ポイント中 = nullptr, *ポイント大 = nullptr;
+    controls::HScrollBar *AlphaBlend = nullptr;
+    controls::CommandButton *PicSaveを開く = nullptr, *PicSaveを削除 = nullptr;
+    controls::CommandButton *CutSaveを開く = nullptr, *CutSaveを削除 = nullptr, *転送1 = nullptr;
+    controls::CommandButton *Explore = nullptr, *マウス設定 = nullptr;
+    controls::CheckBox *ホイール1連打 = nullptr, *ホイール4連打 = nullptr, *Homeキー = nullptr,
+                       *シフトコントロール = nullptr;
+    controls::CheckBox *アルファオン = nullptr, *メインフォーム表示 = nullptr;
+    controls::HScrollBar *フォーム不透明度 = nullptr;
+    controls::CheckBox *設定表示 = nullptr;
+    controls::CheckBox *マーカー起動 = nullptr, *奥側の回転 = nullptr, *逆回転でも使用 = nullptr;
+    std::array<controls::ComboBox *, 6> カーソルモード = {};
+
+    // ---- The wheel order (settings_wheel_order.cpp) ----
+    // Adds the ten tool names to the six boxes' lists.
+    void ホイール手前回転設定コンボ();
+    // Rebuilds ModeWheelSlot1 … ModeWheelSlot10 from the wheel order and shows the order
+    // in the six boxes. Loads the dialog, hidden, when it is not loaded.
     void ホイール手前回転状態表示();
+
+    // ---- Events ----
+    void Form_Load() override;
+    void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) override;
+    void Label1_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
+    void Picばつ_Click();
+    // Colour buttons by PenColorIndex 1..11, width buttons by PenWidthIndex 1..3.
+    void colourClicked(int32_t colorIndex);
+    void widthClicked(int32_t widthIndex);
+    void AlphaBlend_Change();
+    void ホイール1連打_Click();
+    void ホイール4連打_Click();
+    void Homeキー_Click();
+    void シフトコントロール_Click();
+    void 設定表示_Click();
+    void メインフォーム表示_Click();
+    void マーカー起動_Click();
+    void アルファオン_Click();
+    void フォーム不透明度_Change();
+    void 奥側の回転_Click();
+    void 逆回転でも使用_Click();
+    // The folder and program commands (settings_commands.cpp). Those that close the
+    // dialog touch nothing of it afterwards.
+    void PicSaveを開く_Click();
+    void CutSaveを開く_Click();
+    void PicSaveを削除_Click();
+    void CutSaveを削除_Click();
+    void 転送1_Click();
+    void Explore_Click();
+    void マウス設定_Click();
+    void Label4_Click();
+
+    // Unloads the dialog and lets the instance go; nothing of it may be touched after.
+    void closeDialog();
+
+protected:
+    void createControls() override;  // settings_layout.cpp
+    void destroyControls() override;
+    Qt::WindowFlags windowFlags() const override;
+
+private:
+    void ShowColorMarker();
+    void ShowWidthMarker();
+    void ReadWheelOrder();
+    void dragWindow();
+    // Every control, so that the window's record going can be told to them.
+    std::vector<controls::Control *> m_controls;
+    template <class C>
+    C *add(C *control);
 };

@@ -7,7 +7,10 @@
 #include "platform/windows.h"
 #include "../support/sim_app.h"
 
+#include <QImage>
 #include <QWidget>
+
+#include <algorithm>
 
 #include <memory>
 #include <string>
@@ -162,6 +165,29 @@ TEST_F(ControlKit, CheckBoxHandlerRunsForChangesFromCode)
     form->check->setValue(1);
     form->check->setValue(0);
     EXPECT_EQ(takeEvents(), (std::vector<std::string>{"check 1", "check 0", "check 1", "check 0"}));
+}
+
+// A caption too long for one line wraps: its ink reaches further down than one line
+// would (measured with the control's own font, whatever font that is).
+TEST(ControlKitPainting, CheckBoxCaptionWrapsOntoMoreLines)
+{
+    SimApp app;
+    QWidget parent;
+    controls::CheckBox check(QStringLiteral("wrapped"), &parent, nullptr);
+    check.setGeometry(0, 0, 120, 80);
+    check.setCaption(QStringLiteral("word word word word word word word word word word word"));
+    QImage picture(check.size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    check.render(&picture);
+    int top = picture.height(), bottom = -1;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 20; x < picture.width(); ++x)  // the caption's side of the box
+            if (picture.pixel(x, y) != qRgb(255, 255, 255)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(bottom, top) << "no caption was drawn";
+    EXPECT_GT(bottom - top + 1, check.fontMetrics().height() * 3 / 2);
 }
 
 // The combo box: the drop button offers the list, a choice fills the text; typed text

@@ -1,0 +1,231 @@
+// The settings dialog's folder and program commands: open, delete and transfer the
+// picture folders, the file manager, the mouse settings and the web link.
+
+#include "settings/settings_commands.h"
+
+#include "app/forms_access.h"
+#include "app/shared_state.h"
+#include "platform/files.h"
+#include "platform/forms.h"
+#include "platform/win32.h"
+#include "settings/form5.h"
+#include "toolbar/form1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+namespace settings {
+namespace {
+
+const QString Title = QStringLiteral("Inkveil");
+
+// "\PicSave" or "\CutSave", as the messages name the folders.
+QString messageName(pictures::Folder folder)
+{
+    return QStringLiteral("\\") + pictures::folderName(folder);
+}
+
+// The names a save gives a file when its own name is taken: name.bmp, name_2.bmp, …
+QString candidateName(const QString &name, int number)
+{
+    if (number == 1)
+        return name;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    return stem + QStringLiteral("_%1").arg(number) + extension;
+}
+
+// Whether a file of these bytes is there already under the name or one of its
+// follow-on names. The names are taken in turn up to the first free one.
+bool alreadyThere(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    for (int number = 1;; ++number) {
+        const QString path = folder + QLatin1Char('/') + candidateName(name, number);
+        // A dangling link takes a name too: a new file never goes there.
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+            return false;
+        // A longer file is told apart without reading it all.
+        if (const std::optional<QByteArray> there = files::readFile(path, bytes.size()); there && *there == bytes)
+            return true;
+    }
+}
+
+}  // namespace
+
+bool openPictureFolder(pictures::Folder folder)
+{
+    const QString path = pictures::folderPath(folder);
+    if (!files::isFolder(path)) {
+        QString reason;
+        if (files::exists(path) || QFileInfo(path).isSymLink())
+            reason = QStringLiteral("something that is not a folder has its name");
+        else if (!files::createFolder(path))
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (!reason.isEmpty()) {
+            MsgBox(QStringLiteral("The folder ") + QDir::cleanPath(path)
+                       + QStringLiteral(" could not be opened: ") + reason + QStringLiteral("."),
+                   vbOKOnly, Title);
+            return false;
+        }
+    }
+    const QByteArray native = path.toUtf8();
+    ShellExecuteA(forms::Form5 ? forms::Form5->hWnd() : nullptr, "open", native.constData(), "",
+                  "", SW_SHOWNORMAL);
+    return true;
+}
+
+void deletePictureFolder(pictures::Folder folder)
+{
+    const QString name = messageName(folder);
+    if (MsgBox(name + QStringLiteral("フォルダを削除しますかか？"), vbYesNo | vbQuestion, Title) != vbYes)
+        return;
+    const QString path = pictures::folderPath(folder);
+    // A folder that is a link: the link goes, what it points to stays.
+    const bool deleted = QFileInfo(path).isSymLink() ? QFile::remove(path) : files::deleteFolder(path);
+    if (deleted)
+        MsgBox(name + QStringLiteral("フォルダを削除しました"), vbOKOnly, Title);
+}
+
+bool copyKeepingEveryPicture(const QString &from, const QString &to)
+{
+    if (!files::isFolder(from) || !files::isFolder(to))
+        return false;
+    for (const QString &name : files::listFileNames(from)) {
+        const std::optional<QByteArray> bytes = files::readFile(from + QLatin1Char('/') + name);
+        if (!bytes)
+            return false;
+        if (alreadyThere(to, name, *bytes))
+            continue;
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString stem = dot > 0 ? name.left(dot) : name;
+        const QString extension = dot > 0 ? name.mid(dot) : QString();
+        if (!files::createNewFile(to, stem, extension, *bytes))
+            return false;
+    }
+    return true;
+}
+
+bool transferCutSaves()
+{
+    const QString question = messageName(pictures::Folder::CutSave)
+        + QStringLiteral("フォルダにあるファイルを ") + messageName(pictures::Folder::PicSave)
+        + QStringLiteral("フォルダへコピーしますか？");
+    if (MsgBox(question, vbYesNo | vbQuestion, Title) != vbYes)
+        return false;
+    const QString picSave = pictures::folderPath(pictures::Folder::PicSave);
+    if (!files::exists(picSave) && !QFileInfo(picSave).isSymLink() && !files::createFolder(picSave))
+        return false;
+    return copyKeepingEveryPicture(pictures::folderPath(pictures::Folder::CutSave), picSave);
+}
+
+std::optional<QStringList> mouseSettingsCommand()
+{
+    // Each desktop's own settings program, opened at its mouse page where it has one.
+    static const QStringList programs[] = {
+        {QStringLiteral("gnome-control-center"), QStringLiteral("mouse")},
+        {QStringLiteral("cinnamon-settings"), QStringLiteral("mouse")},
+        {QStringLiteral("budgie-control-center"), QStringLiteral("mouse")},
+        {QStringLiteral("mate-mouse-properties")},
+        {QStringLiteral("xfce4-mouse-settings")},
+        {QStringLiteral("systemsettings"), QStringLiteral("kcm_mouse")},
+        {QStringLiteral("systemsettings5"), QStringLiteral("kcm_mouse")},
+        {QStringLiteral("kcmshell6"), QStringLiteral("kcm_mouse")},
+        {QStringLiteral("kcmshell5"), QStringLiteral("mouse")},
+        {QStringLiteral("lxqt-config-input")},
+        {QStringLiteral("lxinput")},
+    };
+    const QStringList folders =
+        QString::fromLocal8Bit(qgetenv("PATH")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QStringList &program : programs)
+        for (const QString &folder : folders) {
+            if (!QDir::isAbsolutePath(folder))
+                continue;
+            const QFileInfo candidate(folder + QLatin1Char('/') + program.first());
+            if (candidate.isFile() && candidate.isExecutable()) {
+                QStringList command = program;
+                command.first() = candidate.absoluteFilePath();
+                return command;
+            }
+        }
+    return std::nullopt;
+}
+
+}  // namespace settings
+
+namespace {
+
+// Back on top, unless the user has hidden the toolbar: then it stays hidden.
+void raiseToolbar()
+{
+    if (!forms::Form1 || !forms::Form1->isLoaded() || shared.MainFormHidden != 0)
+        return;
+    ShowWindow(forms::Form1->hWnd(), SW_RESTORE);
+    SetWindowPos(forms::Form1->hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+}  // namespace
+
+void Form5::PicSaveを開く_Click()
+{
+    if (!settings::openPictureFolder(pictures::Folder::PicSave))
+        return;
+    closeDialog();
+    raiseToolbar();
+}
+
+void Form5::CutSaveを開く_Click()
+{
+    if (!settings::openPictureFolder(pictures::Folder::CutSave))
+        return;
+    closeDialog();
+    raiseToolbar();
+}
+
+void Form5::PicSaveを削除_Click()
+{
+    settings::deletePictureFolder(pictures::Folder::PicSave);
+}
+
+void Form5::CutSaveを削除_Click()
+{
+    settings::deletePictureFolder(pictures::Folder::CutSave);
+}
+
+void Form5::転送1_Click()
+{
+    if (!settings::transferCutSaves())
+        return;
+    closeDialog();
+    raiseToolbar();
+}
+
+// The program folder in the desktop's file manager.
+void Form5::Explore_Click()
+{
+    const QByteArray folder = App::Path().toUtf8();
+    ShellExecuteA(hWnd(), "open", folder.constData(), "", "", SW_SHOWNORMAL);
+    closeDialog();
+    raiseToolbar();
+}
+
+// Where no desktop's mouse settings program is installed nothing is started; the dialog
+// closes all the same.
+void Form5::マウス設定_Click()
+{
+    if (const std::optional<QStringList> command = settings::mouseSettingsCommand())
+        platform::backend().startProgram(*command);
+    closeDialog();
+    raiseToolbar();
+}
+
+void Form5::Label4_Click()
+{
+    const QByteArray address = WebAddress.toUtf8();
+    ShellExecuteA(hWnd(), "open", address.constData(), "", "", SW_SHOWNORMAL);
+    closeDialog();
+}

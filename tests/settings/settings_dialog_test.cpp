@@ -1,0 +1,368 @@
+// The settings dialog: what its Load makes of the settings (the repairs, the exclusive
+// pairs, the toolbar's opacity), every option's handler, the translucency formulas,
+// dragging, and which windows close it when.
+
+#include "settings_fixture.h"
+
+#include <functional>
+#include <optional>
+
+namespace settings_test {
+namespace {
+
+// ---- Load --------------------------------------------------------------------------
+
+TEST_F(SettingsTest, OpensBelowTheToolbarOnTheFirstTab)
+{
+    startWith({{LineLeft, 437}, {LineTop, 120}});
+    openDialog();
+    EXPECT_TRUE(dialog().Visible());
+    // The load put the toolbar's top at 0; the dialog opens 50 pixels below it.
+    EXPECT_EQ(windows::screenRect(dialog().hWnd()), QRect(437, 50, 220, 296));
+    EXPECT_EQ(dialog().SSTab1->Tab(), 0);
+    EXPECT_EQ(dialog().SSTab1->TabCaption(0), QStringLiteral("No.1"));
+    EXPECT_EQ(dialog().SSTab1->TabCaption(1), QStringLiteral("No.2"));
+    EXPECT_EQ(dialog().SSTab1->TabCaption(2), QStringLiteral("No.3"));
+    EXPECT_EQ(dialog().Label1[0]->Caption(), QStringLiteral("Inkveil v1.44"));
+    EXPECT_EQ(dialog().Label4->Caption(), Form5::WebAddress);
+    EXPECT_TRUE(Form5::WebAddress.startsWith(QStringLiteral("https://")));
+}
+
+TEST_F(SettingsTest, LoadRepairsAndRewritesTheOptions)
+{
+    struct Case {
+        const char *name;
+        std::optional<std::vector<std::pair<int, int>>> file;  // none: no settings file
+        int32_t markerAlpha;
+        QString alphaLabel;
+        int16_t opacityBar;
+        QString opacityLabel;
+        int16_t opacity;
+        int toolbarAlpha;  // -1: never made layered
+        int16_t wheel1, wheel4, home, backwardPaletteOff, backwardReverses;
+    };
+    const Case cases[] = {
+        {"fresh start", std::nullopt, 40, "40%", 100, "100%", 255, -1, 0, 0, 0, 0, 0},
+        {"opacity 200, translucency on", {{{LineOpacity, 200}, {LineAlphaOn, 1}}}, 40, "40%", 78, "78%",
+         199, 199, 0, 0, 0, 0, 0},
+        {"opacity 200, translucency off", {{{LineOpacity, 200}}}, 40, "40%", 100, "100%", 255, -1, 0, 0,
+         0, 0, 0},
+        {"opacity 20 opens at 10 %", {{{LineOpacity, 20}, {LineAlphaOn, 1}}}, 40, "40%", 10, "10%", 26,
+         26, 0, 0, 0, 0, 0},
+        {"opacity 164 stays", {{{LineOpacity, 164}, {LineAlphaOn, 1}}}, 40, "40%", 64, "64%", 164, 164,
+         0, 0, 0, 0, 0},
+        {"marker 4 becomes 40", {{{LineMarkerAlpha, 4}}}, 40, "40%", 100, "100%", 255, -1, 0, 0, 0, 0, 0},
+        {"marker 5 stays", {{{LineMarkerAlpha, 5}}}, 5, "5%", 100, "100%", 255, -1, 0, 0, 0, 0, 0},
+        {"marker 250 held at 100", {{{LineMarkerAlpha, 250}}}, 100, "100%", 100, "100%", 255, -1, 0, 0, 0,
+         0, 0},
+        {"both wheel hotkeys: the single press stays", {{{LineWheel1, 1}, {LineWheel4, 1}}}, 40, "40%",
+         100, "100%", 255, -1, 1, 0, 0, 0, 0},
+        {"four presses alone", {{{LineWheel4, -1}}}, 40, "40%", 100, "100%", 255, -1, 0, 1, 0, 0, 0},
+        {"a ticked -1 becomes 1", {{{LineHome, -1}}}, 40, "40%", 100, "100%", 255, -1, 0, 0, 1, 0, 0},
+        {"palette on the turn away drops the reverse", {{{LineBackwardReverses, 1}}}, 40, "40%", 100,
+         "100%", 255, -1, 0, 0, 0, 0, 0},
+        {"both backward options become 1", {{{LineBackwardPaletteOff, -1}, {LineBackwardReverses, 5}}},
+         40, "40%", 100, "100%", 255, -1, 0, 0, 0, 1, 1},
+        {"no palette, no reverse: a -1 stays", {{{LineBackwardPaletteOff, -1}}}, 40, "40%", 100, "100%",
+         255, -1, 0, 0, 0, -1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        if (c.file) {
+            startWith(*c.file);
+        } else {
+            ProgramTest::startProgram();
+            toolbar().mnu_表示_Click();
+        }
+        shared.DrawEnabled = -1;
+        openDialog();
+        Form5 &d = dialog();
+        EXPECT_EQ(shared.MarkerAlphaPercent, c.markerAlpha);
+        EXPECT_EQ(d.AlphaBlend->Value(), c.markerAlpha);
+        EXPECT_EQ(d.Label2[0]->Caption(), c.alphaLabel);
+        EXPECT_EQ(d.フォーム不透明度->Value(), c.opacityBar);
+        EXPECT_EQ(d.Label2[3]->Caption(), c.opacityLabel);
+        EXPECT_EQ(shared.MainFormOpacity, c.opacity);
+        const WindowRecord &toolbarWindow = *toolbar().hWnd();
+        if (c.toolbarAlpha >= 0) {
+            EXPECT_TRUE(toolbarWindow.layeredAlphaSet);
+            EXPECT_EQ(int(toolbarWindow.alpha), c.toolbarAlpha);
+        } else {
+            EXPECT_FALSE(toolbarWindow.layeredAlphaSet);
+        }
+        EXPECT_EQ(shared.DrawEnabled, 0);
+        EXPECT_EQ(shared.HotkeyWheel1, c.wheel1);
+        EXPECT_EQ(shared.HotkeyWheel4, c.wheel4);
+        EXPECT_EQ(shared.HotkeyHome, c.home);
+        EXPECT_EQ(shared.BackwardPaletteOff, c.backwardPaletteOff);
+        EXPECT_EQ(shared.BackwardReverses, c.backwardReverses);
+        EXPECT_EQ(d.ホイール1連打->Value(), c.wheel1 != 0 ? 1 : 0);
+        EXPECT_EQ(d.ホイール4連打->Value(), c.wheel4 != 0 ? 1 : 0);
+        EXPECT_EQ(d.奥側の回転->Value(), c.backwardPaletteOff == 0 ? 1 : 0);
+        EXPECT_EQ(d.逆回転でも使用->Value(), c.backwardReverses != 0 ? 1 : 0);
+        // The file was written before the dialog opened, from the values the program read.
+        EXPECT_EQ(settingsContent().count("\r\n"), 25);
+    }
+}
+
+TEST_F(SettingsTest, LoadShowsTheOtherOptionsAndTheMarkers)
+{
+    startWith({{LineShiftCtrl, 1}, {LineNoPaletteAtOrigin, 1}, {LineShowMain, 1}, {LineStartWithMarker, 1},
+               {LineAlphaOn, 1}, {LinePenColor, 11}, {LinePenWidth, 3}});
+    openDialog();
+    Form5 &d = dialog();
+    for (controls::CheckBox *box : {d.シフトコントロール, d.設定表示, d.メインフォーム表示, d.マーカー起動, d.アルファオン})
+        EXPECT_EQ(box->Value(), 1) << box->objectName().toStdString();
+    EXPECT_EQ(d.Homeキー->Value(), 0);
+    EXPECT_EQ(leftTwips(d.Label3[0]), 195);  // 190 twips, on whole pixels
+    EXPECT_EQ(leftTwips(d.Label3[1]), 930);
+}
+
+// ---- The handlers ------------------------------------------------------------------
+
+using Variable = int16_t SharedState::*;
+
+TEST_F(SettingsTest, OptionHandlersWriteTheirVariables)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::pair<int, int>> file;
+        std::vector<controls::CheckBox *Form5::*> clicks;
+        std::vector<std::pair<Variable, int16_t>> expected;
+        std::vector<std::pair<controls::CheckBox *Form5::*, int16_t>> boxes;
+    };
+    const Case cases[] = {
+        {"one wheel press on", {}, {&Form5::ホイール1連打},
+         {{&SharedState::HotkeyWheel1, 1}, {&SharedState::HotkeyWheel4, 0}}, {{&Form5::ホイール4連打, 0}}},
+        {"four presses take over from one", {{LineWheel1, 1}}, {&Form5::ホイール4連打},
+         {{&SharedState::HotkeyWheel4, 1}, {&SharedState::HotkeyWheel1, 0}}, {{&Form5::ホイール1連打, 0}}},
+        {"one press takes over from four", {{LineWheel4, 1}}, {&Form5::ホイール1連打},
+         {{&SharedState::HotkeyWheel1, 1}, {&SharedState::HotkeyWheel4, 0}}, {{&Form5::ホイール4連打, 0}}},
+        {"four presses off", {{LineWheel4, 1}}, {&Form5::ホイール4連打},
+         {{&SharedState::HotkeyWheel4, 0}, {&SharedState::HotkeyWheel1, 0}}, {{&Form5::ホイール1連打, 0}}},
+        {"Home on and off and on", {}, {&Form5::Homeキー, &Form5::Homeキー, &Form5::Homeキー},
+         {{&SharedState::HotkeyHome, 1}}, {}},
+        {"Shift+Ctrl on", {}, {&Form5::シフトコントロール}, {{&SharedState::HotkeyShiftCtrl, 1}}, {}},
+        {"Shift+Ctrl off", {{LineShiftCtrl, 1}}, {&Form5::シフトコントロール},
+         {{&SharedState::HotkeyShiftCtrl, 0}}, {}},
+        {"no palette at the corner", {}, {&Form5::設定表示}, {{&SharedState::NoPaletteAtOrigin, 1}}, {}},
+        {"toolbar at start-up off", {{LineShowMain, 1}}, {&Form5::メインフォーム表示},
+         {{&SharedState::ShowMainAtStartup, 0}}, {}},
+        {"start with the marker", {}, {&Form5::マーカー起動}, {{&SharedState::StartWithMarker, 1}}, {}},
+        {"reverse order takes over from the palette", {}, {&Form5::逆回転でも使用},
+         {{&SharedState::BackwardReverses, 1}, {&SharedState::BackwardPaletteOff, 1}},
+         {{&Form5::奥側の回転, 0}}},
+        {"both turned off", {}, {&Form5::逆回転でも使用, &Form5::逆回転でも使用},
+         {{&SharedState::BackwardReverses, 0}, {&SharedState::BackwardPaletteOff, 1}},
+         {{&Form5::奥側の回転, 0}}},
+        {"the palette takes over from the reverse order", {{LineBackwardPaletteOff, 1}, {LineBackwardReverses, 1}},
+         {&Form5::奥側の回転},
+         {{&SharedState::BackwardPaletteOff, 0}, {&SharedState::BackwardReverses, 0}},
+         {{&Form5::逆回転でも使用, 0}}},
+        {"palette off by unticking it", {}, {&Form5::奥側の回転},
+         {{&SharedState::BackwardPaletteOff, 1}, {&SharedState::BackwardReverses, 0}},
+         {{&Form5::逆回転でも使用, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        startWith(c.file);
+        openDialog();
+        for (controls::CheckBox *Form5::*box : c.clicks)
+            click(dialog().*box);
+        for (const auto &[variable, value] : c.expected)
+            EXPECT_EQ(shared.*variable, value);
+        for (const auto &[box, value] : c.boxes)
+            EXPECT_EQ((dialog().*box)->Value(), value);
+        EXPECT_TRUE(dialogOpen());
+    }
+}
+
+TEST_F(SettingsTest, ColourAndWidthButtonsMoveTheirMarkers)
+{
+    startWith();
+    openDialog();
+    struct Colour {
+        controls::CommandButton *Form5::*button;
+        int32_t index;
+        int markerTwips;
+    };
+    const Colour colours[] = {
+        {&Form5::黒, 11, 190}, {&Form5::灰, 1, 420}, {&Form5::白, 2, 650}, {&Form5::赤, 3, 880},
+        {&Form5::緑, 4, 1140}, {&Form5::青, 5, 1380}, {&Form5::黄, 6, 1600}, {&Form5::マゼンタ, 7, 1840},
+        {&Form5::シアン, 8, 2080}, {&Form5::オレンジ, 9, 2330}, {&Form5::茶, 10, 2570},
+    };
+    for (const Colour &c : colours) {
+        click(dialog().*c.button);
+        EXPECT_EQ(shared.PenColorIndex, c.index);
+        EXPECT_EQ(dialog().Label3[0]->x(), pixelsFromTwips(c.markerTwips)) << c.index;
+    }
+    const std::pair<controls::CommandButton *Form5::*, int> widths[] = {
+        {&Form5::ポイント小, 240}, {&Form5::ポイント中, 600}, {&Form5::ポイント大, 930}};
+    for (int i = 0; i < 3; ++i) {
+        click(dialog().*widths[i].first);
+        EXPECT_EQ(shared.PenWidthIndex, i + 1);
+        EXPECT_EQ(dialog().Label3[1]->x(), pixelsFromTwips(widths[i].second));
+    }
+    controls::HScrollBar *bar = dialog().AlphaBlend;
+    clickAt(windows::screenRect(bar->hWnd()).topLeft() + bar->rightArrow().center());
+    EXPECT_EQ(shared.MarkerAlphaPercent, 41);
+    EXPECT_EQ(dialog().Label2[0]->Caption(), QStringLiteral("41%"));
+}
+
+// ---- The toolbar's translucency ----------------------------------------------------
+
+TEST_F(SettingsTest, OpacityFollowsTheBarWhileTranslucencyIsOn)
+{
+    struct Case {
+        int16_t percent;
+        int16_t opacity;
+    };
+    const Case cases[] = {{10, 26}, {50, 128}, {64, 164}, {100, 255}, {11, 29}, {99, 253}};
+    startWith({{LineAlphaOn, 1}, {LineOpacity, 128}});
+    openDialog();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.percent);
+        dialog().フォーム不透明度->setValue(c.percent);
+        EXPECT_EQ(shared.MainFormOpacity, c.opacity);
+        EXPECT_EQ(dialog().Label2[3]->Caption(), QString::number(c.percent) + QStringLiteral("%"));
+        EXPECT_EQ(int(toolbar().hWnd()->alpha), c.opacity);
+    }
+    // 10 % survives a reopening.
+    dialog().フォーム不透明度->setValue(10);
+    openDialog();
+    EXPECT_EQ(dialog().フォーム不透明度->Value(), 10);
+    EXPECT_EQ(shared.MainFormOpacity, 26);
+}
+
+TEST_F(SettingsTest, TranslucencyOffHoldsTheBarAtFullOpacity)
+{
+    startWith({{LineAlphaOn, 1}, {LineOpacity, 128}});
+    openDialog();
+    Form5 &d = dialog();
+    ASSERT_EQ(int(toolbar().hWnd()->alpha), 128);
+    click(d.アルファオン);
+    EXPECT_EQ(shared.MainFormAlphaOn, 0);
+    EXPECT_EQ(shared.MainFormOpacity, 255);
+    EXPECT_EQ(d.フォーム不透明度->Value(), 100);
+    EXPECT_EQ(d.Label2[3]->Caption(), QStringLiteral("100%"));
+    EXPECT_EQ(int(toolbar().hWnd()->alpha), 255);
+
+    // The bar snaps back while translucency is off.
+    controls::HScrollBar *bar = d.フォーム不透明度;
+    clickAt(windows::screenRect(bar->hWnd()).topLeft() + bar->leftArrow().center());
+    EXPECT_EQ(bar->Value(), 100);
+    EXPECT_EQ(shared.MainFormOpacity, 255);
+    EXPECT_EQ(d.Label2[3]->Caption(), QStringLiteral("100%"));
+
+    click(d.アルファオン);
+    EXPECT_EQ(shared.MainFormAlphaOn, 1);
+    clickAt(windows::screenRect(bar->hWnd()).topLeft() + bar->leftArrow().center());
+    EXPECT_EQ(bar->Value(), 99);
+    EXPECT_EQ(shared.MainFormOpacity, 253);
+    EXPECT_EQ(int(toolbar().hWnd()->alpha), 253);
+}
+
+// ---- Dragging ----------------------------------------------------------------------
+
+TEST_F(SettingsTest, TheTitleAndTheBackgroundDragTheDialog)
+{
+    struct Case {
+        const char *name;
+        std::function<QPoint(Form5 &)> pressAt;
+    };
+    const Case cases[] = {
+        {"title", [](Form5 &d) { return windows::screenRect(d.Label1[0]->hWnd()).center(); }},
+        {"background", [](Form5 &d) { return windows::screenRect(d.hWnd()).topLeft() + QPoint(1, 1); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        startWith();
+        openDialog();
+        const QRect before = windows::screenRect(dialog().hWnd());
+        const QPoint from = c.pressAt(dialog());
+        sim().mouseMove(from);
+        sim().schedule(10, [this, from] { sim().mouseMove(from + QPoint(40, 30)); });
+        sim().schedule(20, [this] { sim().mouseUp(1); });
+        sim().mouseDown(1);
+        sim().advance(50);
+        EXPECT_EQ(windows::screenRect(dialog().hWnd()), before.translated(40, 30));
+    }
+}
+
+// ---- Which windows close the dialog ------------------------------------------------
+
+TEST_F(SettingsTest, ToolbarButtonsCloseTheDialogAndHotkeysLeaveIt)
+{
+    struct Case {
+        const char *name;
+        std::function<void(SettingsTest &)> start;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"capture button", [](SettingsTest &t) { t.toolbar().マーカー_Click(); }, false},
+        {"whiteboard", [](SettingsTest &t) { t.toolbar().ホワイトボード_Click(); }, false},
+        {"stored buffer",
+         [](SettingsTest &t) {
+             // Stored with the right button held (the dialog stays), then shown.
+             t.sim().keyDown(VK_RBUTTON);
+             t.toolbar().バッファ2_Click();
+             t.sim().keyUp(VK_RBUTTON);
+             ASSERT_TRUE(t.dialogOpen());
+             t.toolbar().バッファ2_Click();
+         },
+         false},
+        {"Home hotkey",
+         [](SettingsTest &t) {
+             t.sim().tapKey(VK_HOME);
+             t.sim().advance(40);
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        startWith({{LineHome, 1}});
+        openDialog();
+        c.start(*this);
+        sim().advance(200);
+        EXPECT_TRUE(capturing());
+        EXPECT_EQ(dialogOpen(), c.stays);
+    }
+}
+
+// The palette loads the dialog hidden for the wheel slots; that instance, Load and all,
+// stays until a toolbar button closes it.
+TEST_F(SettingsTest, ThePaletteLoadsTheDialogHidden)
+{
+    startWith({{LineHome, 1}, {LineOpacity, 200}, {LineAlphaOn, 1}, {LineWheelOrder1 + 2, 9}});
+    sim().tapKey(VK_HOME);
+    sim().advance(40);
+    ASSERT_TRUE(capturing());
+    ASSERT_FALSE(dialogOpen());
+    canvas().キャプチャ中の設定画面表示();
+    sim().settle();
+    ASSERT_TRUE(paletteOpen());
+    ASSERT_TRUE(dialogOpen());
+    EXPECT_FALSE(dialog().Visible());
+    EXPECT_EQ(shared.ModeWheelSlot9, 60);
+    EXPECT_EQ(shared.ModeWheelSlot3, 0);
+    EXPECT_EQ(shared.MainFormOpacity, 199);
+    const Form5 *hidden = forms::Form5;
+    palette().フォーム4を閉じる();
+    canvas().キャプチャ中の設定画面表示();
+    sim().settle();
+    EXPECT_EQ(forms::Form5, hidden);
+    palette().Pic終了_Click();
+    sim().advance(1000);
+    ASSERT_FALSE(capturing());
+    EXPECT_EQ(forms::Form5, hidden);
+    toolbar().マーカー_Click();
+    sim().advance(200);
+    EXPECT_FALSE(dialogOpen());
+}
+
+}  // namespace
+}  // namespace settings_test
