@@ -5,7 +5,10 @@
 //                       detect (key to the start of StartCapture's first wait), the two
 //                       50 ms waits, grab (the screen copy into the first-capture
 //                       picture), first_paint (from the end of the second wait until the
-//                       whole canvas is on the screen: load, map and paint).
+//                       whole canvas is on the screen: load, map and paint);
+//                       median_ms the median of the iterations, first_ms the first
+//                       capture of the process (its buffers touched for the first time)
+//                       and later_median_ms the median of the others.
 //   OpenPalette         the corner trigger's work until the palette is on the screen:
 //                       copy (screen copy and snapshot shown), then the palette's load
 //                       and map.
@@ -191,6 +194,7 @@ void BM_HotkeyToFirstFrame(benchmark::State &state)
 {
     const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
     double detect = 0, grab = 0, firstPaint = 0, waits = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         endCapture();
         if (!screenShows(Before)) {
@@ -223,6 +227,7 @@ void BM_HotkeyToFirstFrame(benchmark::State &state)
             return;
         }
         state.SetIterationTime((end - start) / 1000.0);
+        times.push_back(end - start);
         const auto &first = g_backend->sleeps[0];
         const auto &second = g_backend->sleeps[1];
         detect += first.start - start;
@@ -236,6 +241,15 @@ void BM_HotkeyToFirstFrame(benchmark::State &state)
     state.counters["waits_ms"] = waits / n;
     state.counters["grab_ms"] = grab / n;
     state.counters["first_paint_ms"] = firstPaint / n;
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    };
+    state.counters["median_ms"] = median(times);
+    state.counters["first_ms"] = times.front();
+    if (times.size() > 1)
+        state.counters["later_median_ms"] = median(std::vector<double>(times.begin() + 1, times.end()));
 }
 
 void openCanvas()
