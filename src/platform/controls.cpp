@@ -606,6 +606,10 @@ void ComboBox::handleMessage(UINT msg, WPARAM, QPoint point)
     const QPoint at = windows::screenRect(hWnd()).bottomLeft() + QPoint(0, 1);
     HWND self = hWnd();
     const int chosen = platform::backend().popupMenu(m_items, at);
+    // The list took the mouse while it was up: the press's release went to it, so the
+    // box must not keep the capture that the press gave it.
+    if (windows::capture() == self)
+        windows::setCapture(nullptr);
     if (windows::isWindow(self) && chosen >= 0)
         setListIndex(int16_t(chosen));
 }
@@ -620,6 +624,7 @@ void ComboBox::paintEvent(QPaintEvent *)
     drawEdge(painter, button.adjusted(0, 0, -1, -1), face, false);
     drawArrow(painter, button, Qt::DownArrow);
     painter.setPen(QColor(128, 128, 128));
+    painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

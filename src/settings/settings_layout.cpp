@@ -29,6 +29,8 @@ constexpr COLORREF WidthButtonFace = 0x00FBF2F4;
 // The row of tabs. The controls on a tab are designed relative to the tab control's own
 // corner, the row of tabs included; a page starts below the row.
 constexpr int TabRowTwips = 300;
+// The size of the long check box captions.
+constexpr double SmallCaption = 7;
 
 // The window's background: paints the back colour and hands Qt's input to the window
 // registry, where it reaches the form the same way simulated input does.
@@ -122,10 +124,13 @@ void Form5::createControls()
         made->setAlignment(alignment);
         return made;
     };
+    // The design's interface font sets kana narrower than the Japanese font here does; the
+    // long captions take a smaller size so that they keep to their lines.
     const auto checkBox = [&](QWidget *parent, const char *name, QRect twips, const QString &caption,
-                              const QString &toolTip = QString()) {
+                              const QString &toolTip = QString(), double points = 9) {
         auto *made = add(new controls::CheckBox(QString::fromUtf8(name), parent, form));
         made->Move(twips.x(), twips.y(), twips.width(), twips.height());
+        made->setFont(interfaceFont(points));
         made->setCaption(caption);
         made->setToolTipText(toolTip);
         return made;
@@ -268,13 +273,13 @@ void Form5::createControls()
     // ---- Tab "No.2": hotkeys, the toolbar, the palette at the screen's corner ----
     QGroupBox *hotkeys = addFrame(tab2, QRect(40, 440, 2580, 1335), QStringLiteral("ホットキー"),
                                   FrameCaptionBlue, QStringLiteral("チェックを入れるとホットキー起動します"));
-    ホイール1連打 = checkBox(hotkeys, "ホイール1連打", QRect(120, 300, 2400, 240),
-                             QStringLiteral("ホイールの１クリックで起動する"));
-    ホイール4連打 = checkBox(hotkeys, "ホイール4連打", QRect(120, 540, 2400, 240),
-                             QStringLiteral("ホイールの４クリックで起動する"));
-    Homeキー = checkBox(hotkeys, "Homeキー", QRect(120, 780, 2400, 240), QStringLiteral("Home キーで起動する"));
-    シフトコントロール = checkBox(hotkeys, "シフトコントロール", QRect(120, 1020, 2400, 240),
-                                  QStringLiteral("Shift+Ctrl　キーで起動する"));
+    ホイール1連打 = checkBox(hotkeys, "ホイール1連打", QRect(120, 300, 2440, 240),
+                             QStringLiteral("ホイールの１クリックで起動する"), QString(), SmallCaption);
+    ホイール4連打 = checkBox(hotkeys, "ホイール4連打", QRect(120, 540, 2440, 240),
+                             QStringLiteral("ホイールの４クリックで起動する"), QString(), SmallCaption);
+    Homeキー = checkBox(hotkeys, "Homeキー", QRect(120, 780, 2440, 240), QStringLiteral("Home キーで起動する"), QString(), SmallCaption);
+    シフトコントロール = checkBox(hotkeys, "シフトコントロール", QRect(120, 1020, 2440, 240),
+                                  QStringLiteral("Shift+Ctrl　キーで起動する"), QString(), SmallCaption);
 
     QGroupBox *mainForm = addFrame(tab2, QRect(40, 1900, 3155, 1080), QStringLiteral("メインフォームの設定"),
                                    FrameCaptionDarkBlue, QStringLiteral("フォームの設定を行います"));
@@ -295,7 +300,7 @@ void Form5::createControls()
     QGroupBox *paletteFrame = addFrame(tab2, QRect(40, 3040, 3155, 680), QStringLiteral("設定フォーム"),
                                        FrameCaptionDarkBlue, QString());
     設定表示 = checkBox(paletteFrame, "設定表示", QRect(120, 240, 2950, 400),
-                        QStringLiteral("カーソルが (0,0) の位置に来ても設定フォームを表示させない"));
+                        QStringLiteral("カーソルが (0,0) の位置に来ても設定フォームを表示させない"), QString(), SmallCaption);
 
     // ---- Tab "No.3": the wheel order, the first tool, the turn away from the user ----
     QGroupBox *wheel = addFrame(tab3, QRect(40, 480, 3150, 3240), QStringLiteral("ホイール回転他の設定"),
@@ -321,9 +326,9 @@ void Form5::createControls()
     line->setGeometry(pixelRectFromTwips(120, 2200, 2910, 60));
     line->show();
     奥側の回転 = checkBox(wheel, "奥側の回転", QRect(120, 2360, 2950, 400),
-                          QStringLiteral("奥側に回転すると、設定フォームを表示する"));
+                          QStringLiteral("奥側に回転すると、設定フォームを表示する"), QString(), SmallCaption);
     逆回転でも使用 = checkBox(wheel, "逆回転でも使用", QRect(120, 2760, 2950, 400),
-                              QStringLiteral("奥側に回転すると、手前側回転の逆順で各モードを切り換える"));
+                              QStringLiteral("奥側に回転すると、手前側回転の逆順で各モードを切り換える"), QString(), SmallCaption);
 
     // The handlers come last: the starting values above run none.
     AlphaBlend->Change = [this] { AlphaBlend_Change(); };

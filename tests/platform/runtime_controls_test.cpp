@@ -190,6 +190,38 @@ TEST(ControlKitPainting, CheckBoxCaptionWrapsOntoMoreLines)
     EXPECT_GT(bottom - top + 1, check.fontMetrics().height() * 3 / 2);
 }
 
+// The list takes the mouse while it is up, the release of the press that opened it
+// included: the next click, elsewhere, reaches its own control.
+TEST_F(ControlKit, ComboBoxListLetsTheMouseGo)
+{
+    controls::ComboBox &combo = *form->combo;
+    combo.AddItem(QStringLiteral("one"));
+    sim().queuePopupChoice(0);
+    sim().mouseMove(windows::screenRect(combo.hWnd()).topLeft() + combo.dropButton().center());
+    sim().mouseDown(1);
+    sim().settle();
+    EXPECT_EQ(combo.Text(), QStringLiteral("one"));
+    EXPECT_EQ(windows::capture(), nullptr);
+    takeEvents();
+    click({205, 205});
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"check 1"}));
+}
+
+// The box's frame and drop button on their own colours, whatever the arrow drew.
+TEST(ControlKitPainting, ComboBoxPaintsItsFace)
+{
+    SimApp app;
+    QWidget parent;
+    controls::ComboBox combo(QStringLiteral("painted"), &parent, nullptr);
+    combo.setGeometry(0, 0, 120, 20);
+    QImage picture(combo.size(), QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    combo.render(&picture);
+    const QRect button = combo.dropButton();
+    EXPECT_EQ(QColor(picture.pixel(button.left() + 3, button.top() + 3)), QColor(212, 208, 200));
+    EXPECT_EQ(QColor(picture.pixel(1, 1)), QColor(Qt::white));
+}
+
 // The combo box: the drop button offers the list, a choice fills the text; typed text
 // stays out of the list, and its index is -1 unless it is an item.
 TEST_F(ControlKit, ComboBoxListAndTypedText)
