@@ -87,6 +87,8 @@ bench: build
 	  || { echo "make bench: palette_bench failed" >&2; status=1; }; \
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/buffers_bench --benchmark_min_time=0.2 \
 	  || { echo "make bench: buffers_bench failed" >&2; status=1; }; \
+	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/browser_bench --benchmark_min_time=0.2 \
+	  || { echo "make bench: browser_bench failed" >&2; status=1; }; \
 	for s in bench/*.sh; do \
 	  bash "$$s" $(BUILD) || { echo "make bench: $$s failed" >&2; status=1; }; \
 	done; \
