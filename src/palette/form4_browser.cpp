@@ -75,6 +75,12 @@ void Form4::PicSave_Click()
     canvasInTwips();
     SetWindowPos(hWnd(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     DoEvents();
+    // What was pending may have closed the palette (the second click of a double-click on
+    // this button saves and closes it): the palette is gone, and so is its command.
+    if (forms::Form4 != this) {
+        keepFillInPixels();
+        return;
+    }
     Hide();
     shared.DrawEnabled = 0;
     if (forms::Form1)

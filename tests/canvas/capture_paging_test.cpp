@@ -274,5 +274,48 @@ TEST_F(PagingTest, SaveThenPagingReachesTheNewFile)
     EXPECT_EQ(shownColour(), Green);
 }
 
+// What waits behind a click on "Save" runs while the save lets pending input through, and
+// may close the palette: a second click of a quick double-click (which saves and closes)
+// or Ctrl. The first click's save then ends there, and the capture goes on in the tool's
+// own unit.
+TEST_F(PagingTest, InputQueuedBehindSaveMayCloseThePalette)
+{
+    struct Case {
+        const char *name;
+        bool secondClick;  // else Ctrl
+        int pictures;
+    };
+    const Case cases[] = {
+        {"double-click", true, 1},
+        {"Ctrl", false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setScreenSize(QSize(1024, 768));
+        QDir(programFolder()).mkdir(QStringLiteral("PicSave"));
+        startProgram({{LineHotkeyHome, 1}});
+        openCapture(ModeFill);
+        canvas().キャプチャ中の設定画面表示();
+        sim().settle();
+        ASSERT_TRUE(paletteOpen());
+        sim().mouseMove(windows::screenRect(palette().PicSave->hWnd()).center());
+        sim().mouseDown(1);
+        sim().mouseUp(1);
+        if (c.secondClick) {
+            sim().mouseDown(1);
+            sim().mouseUp(1);
+        } else {
+            sim().tapKey(VK_CONTROL);
+        }
+        sim().advance(200);
+        EXPECT_FALSE(paletteOpen());
+        ASSERT_TRUE(capturing());
+        EXPECT_EQ(canvas().Picture1->ScaleMode(), 3);
+        EXPECT_EQ(files::listFileNames(programFolder() + QStringLiteral("/PicSave")).size(),
+                  qsizetype(c.pictures));
+        restart();
+    }
+}
+
 }  // namespace
 }  // namespace capture
