@@ -677,8 +677,10 @@ void TabStrip::setTab(int16_t index)
     for (int i = 0; i < Tabs(); ++i) {
         const bool current = i == m_tab;
         m_pages[size_t(i)]->setVisible(current);
-        for (Control *control : m_pages[size_t(i)]->findChildren<Control *>())
-            if (control->hWnd())
+        // Control has no meta-object of its own: findChildren<Control *> would hand out
+        // every widget of the page, the plain frames too.
+        for (QWidget *child : m_pages[size_t(i)]->findChildren<QWidget *>())
+            if (auto *control = dynamic_cast<Control *>(child); control && control->hWnd())
                 windows::setVisible(control->hWnd(), current);
     }
     update();

@@ -7,6 +7,7 @@
 #include "platform/windows.h"
 #include "../support/sim_app.h"
 
+#include <QGroupBox>
 #include <QImage>
 #include <QWidget>
 
@@ -70,6 +71,8 @@ protected:
         tabs->addTab(QStringLiteral("No.1"));
         QWidget *second = tabs->addTab(QStringLiteral("No.2"));
         tabs->addTab(QStringLiteral("No.3"));
+        // A plain widget beside the page's controls, as the dialogs' frames are.
+        new QGroupBox(QStringLiteral("frame"), second);
         onSecondTab = new controls::CommandButton(QStringLiteral("onSecondTab"), second, form);
         onSecondTab->Move(150, 150, 900, 450);
         onSecondTab->Click = [this] { events.push_back("second tab"); };
