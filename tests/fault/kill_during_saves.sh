@@ -14,7 +14,9 @@ runs=${3:-200}
 seed=${RANDOM_SEED:-$$}
 RANDOM=$seed
 work=$(mktemp -d "${TMPDIR:-/tmp}/inkveil-kill-$kind.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+pid=
+# A driver left running (a failed run) would go on saving for ever: it is ended first.
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 folder=$work/program
 export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -25,16 +27,20 @@ for ((run = 1; run <= runs; run++)); do
     out=$work/out
     "$driver" "$kind" "$folder" "$run" >"$out" 2>"$work/err" &
     pid=$!
-    # Saves begin once the driver says so; the kill comes 0-30 ms into them.
-    for ((i = 0; i < 6000; i++)); do
-        grep -q ready "$out" 2>/dev/null && break
+    # Saves begin once the driver says so; the kill comes 0-30 ms into them. The wait is
+    # bounded by the clock, not by a count of pauses: on a loaded machine a pause can
+    # fail at once.
+    deadline=$((SECONDS + 120))
+    until grep -q ready "$out" 2>/dev/null; do
         kill -0 "$pid" 2>/dev/null || break
+        [ "$SECONDS" -lt "$deadline" ] || break
         sleep 0.005
     done
     grep -q ready "$out" || { echo "run $run: the driver did not start: $(cat "$work/err")" >&2; exit 1; }
     sleep "0.0$(printf '%02d' $((RANDOM % 30)))"
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    pid=
     if grep -q '^save_driver:' "$work/err"; then
         echo "run $run: $(cat "$work/err")" >&2
         exit 1
