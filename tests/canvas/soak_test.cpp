@@ -6,8 +6,9 @@
 // the settings file is always whole and no saved picture ever disappears or changes
 // (unless the user said yes to the deletion of its folder).
 //
-// The seed is printed; INKVEIL_SOAK_SEED replays it, INKVEIL_SOAK_ACTIONS sets the number
-// of actions (10000 by default). A failure names the seed, the action's number and the
+// The seed is printed; INKVEIL_SOAK_SEED chooses it (a fixed one by default, so that a
+// run of the whole suite is the same every time; any other seed explores further) and
+// INKVEIL_SOAK_ACTIONS sets the number of actions (10000 by default). A failure names the seed, the action's number and the
 // actions that led to it.
 
 #include "capture_fixture.h"
@@ -38,6 +39,9 @@
 
 namespace capture {
 namespace {
+
+// The seed of the suite's own run; seeds 1 to 13 and others passed when the soak was written.
+constexpr uint64_t DefaultSeed = 3;
 
 // Small, so that the capture's full-screen copies are cheap, yet large enough for the
 // palette (194 x 308 pixels) to fit.
@@ -666,7 +670,7 @@ protected:
 TEST_F(SoakTest, RandomActionsKeepEveryPromise)
 {
     const uint64_t seed =
-        numberFromEnvironment("INKVEIL_SOAK_SEED").value_or(std::random_device{}() | uint64_t(std::random_device{}()) << 32);
+        numberFromEnvironment("INKVEIL_SOAK_SEED").value_or(DefaultSeed);
     const unsigned long long actions = numberFromEnvironment("INKVEIL_SOAK_ACTIONS").value_or(10000);
     std::cout << "soak: INKVEIL_SOAK_SEED=" << seed << " INKVEIL_SOAK_ACTIONS=" << actions << std::endl;
     RecordProperty("seed", std::to_string(seed));
