@@ -19,24 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-// Left edges (twips) of the "▼" over the colour buttons, by PenColorIndex 1..11.
-int colourMarkerLeft(int32_t colorIndex)
-{
-    static constexpr int lefts[] = {420, 650, 880, 1140, 1380, 1600, 1840, 2080, 2330, 2570, 190};
-    return colorIndex >= 1 && colorIndex <= 11 ? lefts[colorIndex - 1] : -1;
-}
-
-// Left edges (twips) of the "▼" over the pen-point buttons, by PenWidthIndex 1..3.
-int widthMarkerLeft(int32_t widthIndex)
-{
-    static constexpr int lefts[] = {240, 600, 930};
-    return widthIndex >= 1 && widthIndex <= 3 ? lefts[widthIndex - 1] : -1;
-}
-
-}  // namespace
-
 Form4::Form4() : Form(QStringLiteral("Form4"))
 {
     Timer1.setInterval(500);
@@ -90,9 +72,9 @@ void Form4::Form_Load()
 
     shared.DrawEnabled = 0;
 
-    if (const int colourLeft = colourMarkerLeft(shared.PenColorIndex); colourLeft >= 0)
+    if (const int colourLeft = palette::colourMarkerLeft(shared.PenColorIndex); colourLeft >= 0)
         Label3[0]->move(pixelsFromTwips(colourLeft), Label3[0]->y());
-    if (const int widthLeft = widthMarkerLeft(shared.PenWidthIndex); widthLeft >= 0)
+    if (const int widthLeft = palette::widthMarkerLeft(shared.PenWidthIndex); widthLeft >= 0)
         Label3[1]->move(pixelsFromTwips(widthLeft), Label3[1]->y());
 
     showClock();

@@ -18,54 +18,10 @@ namespace {
 
 using namespace palette;
 
-// The window's background: paints the back colour and hands Qt's input to the window
-// registry, where it reaches the form (or a control with a window of its own) the same
-// way simulated input does.
-class PaletteBackground final : public QWidget {
-public:
-    PaletteBackground(QWidget *parent, HWND form) : QWidget(parent), m_form(form)
-    {
-        setAutoFillBackground(true);
-        QPalette colours = palette();
-        colours.setColor(QPalette::Window, qColorOf(PaletteBackColour));
-        setPalette(colours);
-        setFocusPolicy(Qt::StrongFocus);
-        setMouseTracking(true);
-    }
-
-protected:
-    // After each delivery the palette may be gone: nothing of this widget is touched.
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        platform::forwardMouseButton(event, true);
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        platform::forwardMouseButton(event, false);
-    }
-    void mouseMoveEvent(QMouseEvent *event) override { platform::forwardMouseMove(event); }
-    void keyPressEvent(QKeyEvent *event) override { platform::forwardKey(event, m_form, true); }
-    void keyReleaseEvent(QKeyEvent *event) override
-    {
-        platform::forwardKey(event, m_form, false);
-    }
-
-private:
-    HWND m_form;
-};
-
+// The palette's frames: white captions on a blue-grey edge.
 QGroupBox *addFrame(QWidget *parent, QRect geometry, const QString &caption, const QString &toolTip)
 {
-    auto *frame = new QGroupBox(caption, parent);
-    frame->setGeometry(geometry);
-    frame->setFont(interfaceFont(9));
-    frame->setToolTip(toolTip);
-    frame->setStyleSheet(QStringLiteral(
-        "QGroupBox { color: white; border: 1px solid rgb(96, 112, 160); margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 5px; padding: 0 2px; }"));
-    frame->setFocusPolicy(Qt::NoFocus);
-    frame->show();
-    return frame;
+    return controls::addFrame(parent, geometry, caption, Qt::white, QColor(96, 112, 160), toolTip);
 }
 
 constexpr QColor ButtonFace(212, 208, 200);
@@ -85,7 +41,7 @@ void Form4::createControls()
     QWidget *window = widget();
     window->setFont(interfaceFont(9));
     const QSize size(PaletteWidthPx, PaletteHeightPx);
-    Background = new PaletteBackground(window, hWnd());
+    Background = new controls::FormBackground(window, hWnd(), qColorOf(PaletteBackColour));
     Background->setGeometry(QRect(QPoint(0, 0), size));
     Background->show();
     QWidget *face = Background;

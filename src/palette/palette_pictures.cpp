@@ -10,6 +10,18 @@
 
 namespace palette {
 
+int colourMarkerLeft(int32_t colorIndex)
+{
+    static constexpr int lefts[] = {420, 650, 880, 1140, 1380, 1600, 1840, 2080, 2330, 2570, 190};
+    return colorIndex >= 1 && colorIndex <= 11 ? lefts[colorIndex - 1] : -1;
+}
+
+int widthMarkerLeft(int32_t widthIndex)
+{
+    static constexpr int lefts[] = {240, 600, 930};
+    return widthIndex >= 1 && widthIndex <= 3 ? lefts[widthIndex - 1] : -1;
+}
+
 QImage drawExitIcon(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);

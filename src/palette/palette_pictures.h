@@ -8,11 +8,19 @@
 #include <QSize>
 #include <QString>
 
+#include <cstdint>
+
 namespace palette {
 
 constexpr COLORREF PaletteBackColour = RGB(0, 0, 64);
 constexpr COLORREF TitleBackColour = RGB(0, 0, 192);
 constexpr COLORREF MarkerArrowColour = RGB(192, 64, 0);
+
+// Left edges (twips) of the "▼" over the colour buttons by PenColorIndex 1..11, and over
+// the pen-width buttons by PenWidthIndex 1..3; -1 for other values. The palette and the
+// settings dialog set their buttons alike.
+int colourMarkerLeft(int32_t colorIndex);
+int widthMarkerLeft(int32_t widthIndex);
 
 QImage drawExitIcon(QSize size);
 QImage drawCrossIcon(QSize size);

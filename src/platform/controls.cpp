@@ -6,6 +6,7 @@
 #include "platform/qt_input.h"
 #include "platform/windows.h"
 
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -734,6 +735,41 @@ void TabStrip::layoutPages()
 {
     for (QWidget *page : m_pages)
         page->setGeometry(QRect(0, m_tabHeight, width(), std::max(0, height() - m_tabHeight)));
+}
+
+// ---- Form background and frames --------------------------------------------------------
+
+FormBackground::FormBackground(QWidget *parent, HWND form, const QColor &backColour)
+    : QWidget(parent), m_form(form)
+{
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, backColour);
+    setPalette(colours);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+}
+
+void FormBackground::mousePressEvent(QMouseEvent *event) { platform::forwardMouseButton(event, true); }
+void FormBackground::mouseReleaseEvent(QMouseEvent *event) { platform::forwardMouseButton(event, false); }
+void FormBackground::mouseMoveEvent(QMouseEvent *event) { platform::forwardMouseMove(event); }
+void FormBackground::keyPressEvent(QKeyEvent *event) { platform::forwardKey(event, m_form, true); }
+void FormBackground::keyReleaseEvent(QKeyEvent *event) { platform::forwardKey(event, m_form, false); }
+
+QGroupBox *addFrame(QWidget *parent, QRect pixels, const QString &caption, const QColor &captionColour,
+                    const QColor &borderColour, const QString &toolTip)
+{
+    auto *frame = new QGroupBox(caption, parent);
+    frame->setGeometry(pixels);
+    frame->setFont(interfaceFont(9));
+    frame->setToolTip(toolTip);
+    frame->setStyleSheet(
+        QStringLiteral("QGroupBox { color: %1; border: 1px solid %2; margin-top: 6px; }"
+                       "QGroupBox::title { subcontrol-origin: margin; left: 5px; padding: 0 2px; }")
+            .arg(captionColour.name(), borderColour.name()));
+    frame->setFocusPolicy(Qt::NoFocus);
+    frame->show();
+    return frame;
 }
 
 }  // namespace controls

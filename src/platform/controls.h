@@ -22,6 +22,7 @@
 #include <functional>
 #include <vector>
 
+class QGroupBox;
 class QLineEdit;
 
 namespace controls {
@@ -285,5 +286,29 @@ private:
     int16_t m_tab = 0;
     int m_tabHeight = 20;  // pixels
 };
+
+// A form's background: its back colour, and Qt's input handed to the window registry,
+// where it reaches the form (or a control with a window of its own) the same way
+// simulated input does. After each delivery the form may be gone: nothing of the widget
+// is touched then.
+class FormBackground final : public QWidget {
+public:
+    FormBackground(QWidget *parent, HWND form, const QColor &backColour);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    HWND m_form;
+};
+
+// A frame around a group of controls, its caption on the top edge (pixels relative to
+// `parent`). It takes no input of its own.
+QGroupBox *addFrame(QWidget *parent, QRect pixels, const QString &caption, const QColor &captionColour,
+                    const QColor &borderColour, const QString &toolTip);
 
 }  // namespace controls

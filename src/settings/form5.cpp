@@ -2,6 +2,7 @@
 
 #include "app/forms_access.h"
 #include "app/shared_state.h"
+#include "palette/palette_pictures.h"
 #include "platform/controls.h"
 #include "platform/form_style.h"
 #include "toolbar/form1.h"
@@ -11,20 +12,6 @@
 #include <cmath>
 
 namespace {
-
-// Left edges (twips) of the "▼" over the colour buttons, by PenColorIndex 1..11.
-int colourMarkerLeft(int32_t colorIndex)
-{
-    static constexpr int lefts[] = {420, 650, 880, 1140, 1380, 1600, 1840, 2080, 2330, 2570, 190};
-    return colorIndex >= 1 && colorIndex <= 11 ? lefts[colorIndex - 1] : -1;
-}
-
-// Left edges (twips) of the "▼" over the width buttons, by PenWidthIndex 1..3.
-int widthMarkerLeft(int32_t widthIndex)
-{
-    static constexpr int lefts[] = {240, 600, 930};
-    return widthIndex >= 1 && widthIndex <= 3 ? lefts[widthIndex - 1] : -1;
-}
 
 QString percentText(int value)
 {
@@ -108,13 +95,13 @@ void Form5::Form_Load()
 
 void Form5::ShowColorMarker()
 {
-    if (const int left = colourMarkerLeft(shared.PenColorIndex); left >= 0)
+    if (const int left = palette::colourMarkerLeft(shared.PenColorIndex); left >= 0)
         Label3[0]->move(pixelsFromTwips(left), Label3[0]->y());
 }
 
 void Form5::ShowWidthMarker()
 {
-    if (const int left = widthMarkerLeft(shared.PenWidthIndex); left >= 0)
+    if (const int left = palette::widthMarkerLeft(shared.PenWidthIndex); left >= 0)
         Label3[1]->move(pixelsFromTwips(left), Label3[1]->y());
 }
 

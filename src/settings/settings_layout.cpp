@@ -32,52 +32,14 @@ constexpr int TabRowTwips = 300;
 // The size of the long check box captions.
 constexpr double SmallCaption = 7;
 
-// The window's background: paints the back colour and hands Qt's input to the window
-// registry, where it reaches the form the same way simulated input does.
-class DialogBackground final : public QWidget {
-public:
-    DialogBackground(QWidget *parent, HWND form) : QWidget(parent), m_form(form)
-    {
-        setAutoFillBackground(true);
-        QPalette colours = palette();
-        colours.setColor(QPalette::Window, qColorOf(DialogBackColour));
-        setPalette(colours);
-        setFocusPolicy(Qt::StrongFocus);
-        setMouseTracking(true);
-    }
-
-protected:
-    // After each delivery the dialog may be gone: nothing of this widget is touched.
-    void mousePressEvent(QMouseEvent *event) override { platform::forwardMouseButton(event, true); }
-    void mouseReleaseEvent(QMouseEvent *event) override { platform::forwardMouseButton(event, false); }
-    void mouseMoveEvent(QMouseEvent *event) override { platform::forwardMouseMove(event); }
-    void keyPressEvent(QKeyEvent *event) override { platform::forwardKey(event, m_form, true); }
-    void keyReleaseEvent(QKeyEvent *event) override { platform::forwardKey(event, m_form, false); }
-
-private:
-    HWND m_form;
-};
-
 // A frame on a tab page at its design place (twips from the tab control's corner).
 QGroupBox *addFrame(QWidget *page, QRect twips, const QString &caption, COLORREF captionColour,
                     const QString &toolTip)
 {
-    auto *frame = new QGroupBox(caption, page);
-    frame->setGeometry(pixelRectFromTwips(twips.x(), twips.y() - TabRowTwips, twips.width(),
-                                          twips.height()));
-    frame->setFont(interfaceFont(9));
-    frame->setToolTip(toolTip);
-    const QColor colour = qColorOf(captionColour);
-    frame->setStyleSheet(
-        QStringLiteral("QGroupBox { color: rgb(%1, %2, %3); border: 1px solid rgb(128, 128, 128);"
-                       " margin-top: 6px; }"
-                       "QGroupBox::title { subcontrol-origin: margin; left: 5px; padding: 0 2px; }")
-            .arg(colour.red())
-            .arg(colour.green())
-            .arg(colour.blue()));
-    frame->setFocusPolicy(Qt::NoFocus);
-    frame->show();
-    return frame;
+    return controls::addFrame(page,
+                              pixelRectFromTwips(twips.x(), twips.y() - TabRowTwips, twips.width(),
+                                                 twips.height()),
+                              caption, qColorOf(captionColour), QColor(128, 128, 128), toolTip);
 }
 
 }  // namespace
@@ -98,7 +60,7 @@ void Form5::createControls()
     window->setFont(interfaceFont(9));
     window->setWindowTitle(QStringLiteral("Inkveil"));
     const QSize size(DialogWidthPx, DialogHeightPx);
-    Background = new DialogBackground(window, hWnd());
+    Background = new controls::FormBackground(window, hWnd(), qColorOf(DialogBackColour));
     Background->setGeometry(QRect(QPoint(0, 0), size));
     Background->show();
     QWidget *face = Background;
