@@ -21,7 +21,7 @@ if [ ! -x "$installed" ]; then
     exit 1
 fi
 
-# The base directory specification ignores a relative XDG_DATA_HOME.
+# A relative XDG_DATA_HOME is not used: only an absolute one names a folder.
 case ${XDG_DATA_HOME:-} in
 /*) data_home=$XDG_DATA_HOME ;;
 *) data_home=${HOME:?inkveil: HOME is not set}/.local/share ;;

@@ -84,7 +84,7 @@ CommandLine parseCommandLine(int argc, char *argv[])
 }
 
 // ${XDG_CONFIG_HOME:-~/.config}/autostart/inkveil.desktop; a relative XDG_CONFIG_HOME
-// is ignored, as the base directory specification says.
+// is not used, as desktops do not use one.
 QString autostartEntryPath()
 {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
