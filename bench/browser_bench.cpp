@@ -15,6 +15,7 @@
 //   /proc/self/statm) after the first 20 steps, the largest seen over the rest and the
 //   size at the end, and the peak resident size from getrusage, in MiB.
 
+#include "bench_support.h"
 #include "../tests/support/canvas_session.h"
 #include "../tests/support/sim_app.h"
 
@@ -44,21 +45,8 @@
 
 namespace {
 
-QSize screenOf(int64_t width) { return QSize(int(width), int(width * 9 / 16)); }
-
-// A picture with some texture, different for each `seed`, so that nothing is special
-// about its pixels and no two files are the same.
-QImage texturedPicture(QSize size, int seed)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *row = reinterpret_cast<uint32_t *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            row[x] = 0xff000000u | uint32_t((x * 7 + seed * 29) & 0xff) << 16
-                | uint32_t((y * 3 + seed * 13) & 0xff) << 8 | uint32_t((x + y + seed) & 0xff);
-    }
-    return image;
-}
+using bench::screenOf;
+using bench::texturedPicture;
 
 // A capture on the simulated desktop with `count` screen-sized pictures in PicSave, its
 // canvas window shown and repainting, in the slideshow tool.

@@ -16,6 +16,7 @@
 // in TMPDIR (or /tmp): run with TMPDIR on a tmpfs, or on a disk, to see what the flush
 // costs there.
 
+#include "bench_support.h"
 #include "../tests/support/canvas_session.h"
 #include "../tests/support/sim_app.h"
 
@@ -45,20 +46,8 @@
 
 namespace {
 
-QSize screenOf(int64_t width) { return QSize(int(width), int(width * 9 / 16)); }
-
-// A picture with some texture, so that nothing is special about its pixels.
-QImage texturedPicture(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *row = reinterpret_cast<uint32_t *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            row[x] = 0xff000000u | uint32_t((x * 7) & 0xff) << 16 | uint32_t((y * 3) & 0xff) << 8
-                | uint32_t((x + y) & 0xff);
-    }
-    return image;
-}
+using bench::screenOf;
+using bench::texturedPicture;
 
 // The program started in the simulation on a textured desktop, with the toolbar shown
 // and the Home hotkey on.

@@ -10,6 +10,7 @@
 // desktop). The time of each step is taken on its own; the median and the 90th
 // percentile are reported in microseconds beside Google Benchmark's mean.
 
+#include "bench_support.h"
 #include "../tests/support/canvas_session.h"
 #include "../tests/support/sim_app.h"
 
@@ -36,20 +37,8 @@
 
 namespace {
 
-QSize screenOf(int64_t width) { return QSize(int(width), int(width * 9 / 16)); }
-
-// A capture with some texture, so that nothing is special about its pixels.
-QImage texturedCapture(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *row = reinterpret_cast<uint32_t *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            row[x] = 0xff000000u | uint32_t((x * 7) & 0xff) << 16 | uint32_t((y * 3) & 0xff) << 8
-                | uint32_t((x + y) & 0xff);
-    }
-    return image;
-}
+using bench::screenOf;
+using bench::texturedPicture;
 
 // One capture on the simulated desktop, its canvas window shown and repainting.
 class CanvasWorld {
@@ -223,7 +212,7 @@ void replayDrag(benchmark::State &state, CanvasWorld &world, QPoint start,
 void BM_MarkerMove(benchmark::State &state)
 {
     const QSize screen = screenOf(state.range(0));
-    CanvasWorld world(screen, ModeMarker, texturedCapture(screen));
+    CanvasWorld world(screen, ModeMarker, texturedPicture(screen));
     const std::vector<QPoint> path = markerPath(screen);
     replayDrag(state, world, path[0], path, 1);
 }
@@ -231,7 +220,7 @@ void BM_MarkerMove(benchmark::State &state)
 void BM_RectangleBand(benchmark::State &state)
 {
     const QSize screen = screenOf(state.range(0));
-    CanvasWorld world(screen, ModeRectangle, texturedCapture(screen));
+    CanvasWorld world(screen, ModeRectangle, texturedPicture(screen));
     replayDrag(state, world, QPoint(500, 400), rectanglePath(), 0);
 }
 
@@ -260,7 +249,7 @@ void BM_FullScreenFill(benchmark::State &state)
 void BM_ToolKey(benchmark::State &state)
 {
     const QSize screen = screenOf(state.range(0));
-    CanvasWorld world(screen, ModeMarker, texturedCapture(screen));
+    CanvasWorld world(screen, ModeMarker, texturedPicture(screen));
     world.moveTo(QPoint(screen.width() / 2, screen.height() / 2));
     StepTimer timer;
     int key = 0;
@@ -279,7 +268,7 @@ enum class View { Plain, Magnified };
 void replayNotches(benchmark::State &state, View view)
 {
     const QSize screen = screenOf(state.range(0));
-    CanvasWorld world(screen, ModeMarker, texturedCapture(screen));
+    CanvasWorld world(screen, ModeMarker, texturedPicture(screen));
     // In the magnified view, only switchers that hand the view over.
     CanvasWorld::setWheelOrder(view == View::Plain ? std::array<int16_t, 6>{1, 2, 3, 4, 5, 6}
                                                    : std::array<int16_t, 6>{2, 3, 4, 5, 6, 1});
@@ -302,7 +291,7 @@ void BM_WheelNotchMagnified(benchmark::State &state) { replayNotches(state, View
 void BM_FullScreenMemcpy(benchmark::State &state)
 {
     const QSize screen = screenOf(state.range(0));
-    QImage source = texturedCapture(screen);
+    QImage source = texturedPicture(screen);
     QImage target(screen, QImage::Format_RGB32);
     for (auto _ : state) {
         std::memcpy(target.bits(), source.constBits(), size_t(source.sizeInBytes()));
@@ -316,7 +305,7 @@ void BM_FullScreenMemcpy(benchmark::State &state)
 void BM_PanKey(benchmark::State &state)
 {
     const QSize screen = screenOf(state.range(0));
-    CanvasWorld world(screen, ModeMarker, texturedCapture(screen));
+    CanvasWorld world(screen, ModeMarker, texturedPicture(screen));
     world.moveTo(QPoint(screen.width() / 2, screen.height() / 2));
     world.magnify();
     StepTimer timer;

@@ -19,6 +19,7 @@
 // arriving by probing screen pixels. Needs DISPLAY; capture_latency.sh starts a private
 // X server at each screen size.
 
+#include "bench_support.h"
 #include "app/form3.h"
 #include "app/forms_access.h"
 #include "app/shared_state.h"
@@ -50,12 +51,10 @@
 
 namespace {
 
-QElapsedTimer g_clock;
+using bench::nowMs;
+using bench::runUntil;
+using bench::settleFor;
 
-double nowMs()
-{
-    return g_clock.nsecsElapsed() / 1e6;
-}
 
 // The X11 backend with the moments of interest written down: every wait, every desktop
 // grab and the screen-wide busy pointer, which the palette trigger sets around its copy.
@@ -161,24 +160,6 @@ bool screenShows(const QColor &colour)
         }
     }
     return true;
-}
-
-// Runs the event loop until `done` holds or `timeoutMs` pass; false on the timeout.
-template <class Condition>
-bool runUntil(Condition done, double timeoutMs = 5000)
-{
-    const double deadline = nowMs() + timeoutMs;
-    while (!done()) {
-        if (nowMs() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
-
-void settleFor(double ms)
-{
-    runUntil([end = nowMs() + ms] { return nowMs() >= end; }, ms + 1000);
 }
 
 void endCapture()
@@ -328,7 +309,7 @@ int main(int argc, char *argv[])
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    g_clock.start();
+    bench::startClock();
 
     int status = 0;
     {

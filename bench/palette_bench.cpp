@@ -2,6 +2,7 @@
 // ways, and the eraser's source turned in place, each against a memcpy of the screen's
 // bytes. Each benchmark takes the screen width (1920 or 3840); the height is 9/16 of it.
 
+#include "bench_support.h"
 #include "../tests/support/sim_app.h"
 
 #include "platform/forms.h"
@@ -15,21 +16,10 @@
 
 namespace {
 
-int screenHeight(int width) { return width * 9 / 16; }
+using bench::screenHeight;
 
-void BM_MemcpyScreen(benchmark::State &state)
-{
-    const int width = static_cast<int>(state.range(0));
-    const size_t count = static_cast<size_t>(width) * screenHeight(width);
-    std::vector<uint32_t> from(count, 0xff336699u);
-    std::vector<uint32_t> to(count, 0xff000000u);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), count * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * sizeof(uint32_t)));
-}
+void BM_MemcpyScreen(benchmark::State &state) { bench::memcpyScreen(state); }
+
 
 // A hidden box of the screen's size in twips, holding a picture.
 void fill(PictureBox &box, int width, int height, uint32_t colour)

@@ -2,6 +2,7 @@
 // as its argument (1920 or 3840); the height is width * 9 / 16. Memcpy and FillFloor are
 // the floors the block copy, the scaling and the flood fill are measured against.
 
+#include "bench_support.h"
 #include "platform/raster.h"
 
 #include <benchmark/benchmark.h>
@@ -12,21 +13,10 @@
 
 namespace {
 
-int screenHeight(int width) { return width * 9 / 16; }
+using bench::screenHeight;
 
-void BM_Memcpy(benchmark::State &state)
-{
-    const int width = static_cast<int>(state.range(0));
-    const size_t count = static_cast<size_t>(width) * screenHeight(width);
-    std::vector<uint32_t> from(count, 0xff336699u);
-    std::vector<uint32_t> to(count, 0xff000000u);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), count * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(count * sizeof(uint32_t)));
-}
+void BM_Memcpy(benchmark::State &state) { bench::memcpyScreen(state); }
+
 
 void BM_BitBlt(benchmark::State &state)
 {

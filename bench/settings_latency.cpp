@@ -12,6 +12,7 @@
 // dialog is seen arriving by probing screen pixels. Needs DISPLAY; settings_latency.sh
 // starts a private X server with a window manager.
 
+#include "bench_support.h"
 #include "app/forms_access.h"
 #include "app/settings.h"
 #include "app/shared_state.h"
@@ -41,12 +42,10 @@
 
 namespace {
 
-QElapsedTimer g_clock;
+using bench::nowMs;
+using bench::runUntil;
+using bench::settleFor;
 
-double nowMs()
-{
-    return g_clock.nsecsElapsed() / 1e6;
-}
 
 // The desktop: a full-screen window of one colour under everything of Inkveil's.
 class Desktop final : public QWidget {
@@ -72,23 +71,6 @@ QColor screenPixel(QPoint at)
 {
     const QPixmap pixel = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1);
     return pixel.toImage().pixelColor(0, 0);
-}
-
-template <class Condition>
-bool runUntil(Condition done, double timeoutMs = 5000)
-{
-    const double deadline = nowMs() + timeoutMs;
-    while (!done()) {
-        if (nowMs() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
-
-void settleFor(double ms)
-{
-    runUntil([end = nowMs() + ms] { return nowMs() >= end; }, ms + 1000);
 }
 
 // The toolbar at (300, 0): the dialog opens at (300, 50). Probes of the title strip, the
@@ -177,7 +159,7 @@ int main(int argc, char *argv[])
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    g_clock.start();
+    bench::startClock();
 
     {
         QTemporaryDir folder;

@@ -3,6 +3,7 @@
 // window for every opening; closing unloads it.
 
 #include "canvas/saved_pictures.h"
+#include "platform/controls.h"
 #include "platform/forms.h"
 #include "platform/picture_box.h"
 #include "platform/win32.h"
@@ -14,14 +15,6 @@
 #include <vector>
 
 class QWidget;
-
-namespace controls {
-class CommandButton;
-class HScrollBar;
-class Control;
-class Label;
-class PictureControl;
-}  // namespace controls
 
 namespace palette {
 
@@ -134,8 +127,5 @@ private:
     // ReleaseCapture, the system's move of the window by its body, then the cursor
     // confined to the window where it now is.
     void dragWindow();
-    // Every control, so that the window's record going can be told to them.
-    std::vector<controls::Control *> m_controls;
-    template <class C>
-    C *add(C *control);
+    controls::ControlSet m_controls;
 };

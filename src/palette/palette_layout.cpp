@@ -28,14 +28,6 @@ constexpr QColor ButtonFace(212, 208, 200);
 
 }  // namespace
 
-template <class C>
-C *Form4::add(C *control)
-{
-    m_controls.push_back(control);
-    control->show();
-    return control;
-}
-
 void Form4::createControls()
 {
     QWidget *window = widget();
@@ -49,7 +41,7 @@ void Form4::createControls()
 
     // A button of the palette at its design place (twips, within `parent`).
     const auto button = [&](QWidget *parent, const char *name, QRect twips, const QString &toolTip) {
-        auto *made = add(new controls::CommandButton(QString::fromUtf8(name), parent, form));
+        auto *made = m_controls.add(new controls::CommandButton(QString::fromUtf8(name), parent, form));
         made->Move(twips.x(), twips.y(), twips.width(), twips.height());
         made->setToolTipText(toolTip);
         return made;
@@ -57,7 +49,7 @@ void Form4::createControls()
     const auto label = [&](QWidget *parent, const char *name, QRect twips, const QString &text,
                            const QColor &foreground, const QColor &background, double points,
                            Qt::Alignment alignment) {
-        auto *made = add(new controls::Label(QString::fromUtf8(name), parent, form));
+        auto *made = m_controls.add(new controls::Label(QString::fromUtf8(name), parent, form));
         made->Move(twips.x(), twips.y(), twips.width(), twips.height());
         made->setCaption(text);
         made->setForeColor(foreground);
@@ -67,7 +59,7 @@ void Form4::createControls()
         return made;
     };
     const auto picture = [&](const char *name, QRect twips, const QImage &image, const QString &toolTip) {
-        auto *made = add(new controls::PictureControl(QString::fromUtf8(name), face, form));
+        auto *made = m_controls.add(new controls::PictureControl(QString::fromUtf8(name), face, form));
         made->Move(twips.x(), twips.y(), twips.width(), twips.height());
         made->setPicture(image);
         made->setToolTipText(toolTip);
@@ -148,7 +140,7 @@ void Form4::createControls()
     // "Marker-αBlend": the transparency bar from 5 to 100 percent.
     QGroupBox *alpha = addFrame(face, pixelRectFromTwips(1320, 1020, 1570, 735),
                                 QStringLiteral("Marker-αBlend"), QStringLiteral("透過度を調整します"));
-    AlphaBlend = add(new controls::HScrollBar(QStringLiteral("AlphaBlend"), alpha, form));
+    AlphaBlend = m_controls.add(new controls::HScrollBar(QStringLiteral("AlphaBlend"), alpha, form));
     AlphaBlend->Move(120, 480, 1335, 135);
     AlphaBlend->setRange(5, 100);
     AlphaBlend->LargeChange = 10;
@@ -263,11 +255,7 @@ void Form4::createControls()
 void Form4::destroyControls()
 {
     Timer1.setEnabled(false);
-    // The window's record has taken the controls' records along; the widgets go with the
-    // window's widget.
-    for (controls::Control *control : m_controls)
-        control->forgetWindow();
-    m_controls.clear();
+    m_controls.forgetWindows();
     Label1 = nullptr;
     Label2 = {};
     Label3 = {};

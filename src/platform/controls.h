@@ -287,6 +287,29 @@ private:
     int m_tabHeight = 20;  // pixels
 };
 
+// The controls a form made, shown as they are added. When the form's window goes, its
+// record takes the controls' records along; forgetWindows() tells the controls so (their
+// widgets go with the window's widget).
+class ControlSet {
+public:
+    template <class C>
+    C *add(C *control)
+    {
+        m_controls.push_back(control);
+        control->show();
+        return control;
+    }
+    void forgetWindows()
+    {
+        for (Control *control : m_controls)
+            control->forgetWindow();
+        m_controls.clear();
+    }
+
+private:
+    std::vector<Control *> m_controls;
+};
+
 // A form's background: its back colour, and Qt's input handed to the window registry,
 // where it reaches the form (or a control with a window of its own) the same way
 // simulated input does. After each delivery the form may be gone: nothing of the widget

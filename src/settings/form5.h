@@ -8,6 +8,7 @@
 // loads it hidden, through ホイール手前回転状態表示, to rebuild the wheel slot table; that
 // instance stays loaded until a toolbar button closes it or the program ends.
 
+#include "platform/controls.h"
 #include "platform/forms.h"
 
 #include <QString>
@@ -16,17 +17,6 @@
 #include <vector>
 
 class QWidget;
-
-namespace controls {
-class CheckBox;
-class ComboBox;
-class CommandButton;
-class Control;
-class HScrollBar;
-class Label;
-class PictureControl;
-class TabStrip;
-}  // namespace controls
 
 class Form5 : public Form {
 public:
@@ -117,8 +107,5 @@ private:
     void ShowWidthMarker();
     void ReadWheelOrder();
     void dragWindow();
-    // Every control, so that the window's record going can be told to them.
-    std::vector<controls::Control *> m_controls;
-    template <class C>
-    C *add(C *control);
+    controls::ControlSet m_controls;
 };

@@ -46,14 +46,6 @@ QGroupBox *addFrame(QWidget *page, QRect twips, const QString &caption, COLORREF
 
 const QString Form5::WebAddress = QStringLiteral("https://inkveil.example.org");
 
-template <class C>
-C *Form5::add(C *control)
-{
-    m_controls.push_back(control);
-    control->show();
-    return control;
-}
-
 void Form5::createControls()
 {
     QWidget *window = widget();
@@ -68,7 +60,7 @@ void Form5::createControls()
 
     const auto button = [&](QWidget *parent, const char *name, QRect twips, const QString &caption,
                             const QString &toolTip) {
-        auto *made = add(new controls::CommandButton(QString::fromUtf8(name), parent, form));
+        auto *made = m_controls.add(new controls::CommandButton(QString::fromUtf8(name), parent, form));
         made->Move(twips.x(), twips.y(), twips.width(), twips.height());
         made->setCaption(caption);
         made->setToolTipText(toolTip);
@@ -77,7 +69,7 @@ void Form5::createControls()
     const auto label = [&](QWidget *parent, const QString &name, QRect twips, const QString &text,
                            const QColor &foreground, const QColor &background, double points,
                            Qt::Alignment alignment) {
-        auto *made = add(new controls::Label(name, parent, form));
+        auto *made = m_controls.add(new controls::Label(name, parent, form));
         made->Move(twips.x(), twips.y(), twips.width(), twips.height());
         made->setCaption(text);
         made->setForeColor(foreground);
@@ -90,7 +82,7 @@ void Form5::createControls()
     // long captions take a smaller size so that they keep to their lines.
     const auto checkBox = [&](QWidget *parent, const char *name, QRect twips, const QString &caption,
                               const QString &toolTip = QString(), double points = 9) {
-        auto *made = add(new controls::CheckBox(QString::fromUtf8(name), parent, form));
+        auto *made = m_controls.add(new controls::CheckBox(QString::fromUtf8(name), parent, form));
         made->Move(twips.x(), twips.y(), twips.width(), twips.height());
         made->setFont(interfaceFont(points));
         made->setCaption(caption);
@@ -99,7 +91,7 @@ void Form5::createControls()
     };
     const auto bar = [&](QWidget *parent, const char *name, QRect twips, int16_t min, int16_t max,
                          int16_t start) {
-        auto *made = add(new controls::HScrollBar(QString::fromUtf8(name), parent, form));
+        auto *made = m_controls.add(new controls::HScrollBar(QString::fromUtf8(name), parent, form));
         made->Move(twips.x(), twips.y(), twips.width(), twips.height());
         made->setRange(min, max);
         made->setValue(start);
@@ -114,13 +106,13 @@ void Form5::createControls()
     Label1[0]->setCursor(Qt::SizeAllCursor);
     Label1[0]->MouseDown = [this](int16_t b, int16_t s, float x, float y) { Label1_MouseDown(b, s, x, y); };
 
-    Picばつ = add(new controls::PictureControl(QStringLiteral("Picばつ"), face, form));
+    Picばつ = m_controls.add(new controls::PictureControl(QStringLiteral("Picばつ"), face, form));
     Picばつ->Move(3040, 30, 255, 255);
     Picばつ->setPicture(palette::drawCrossIcon(pixelRectFromTwips(3040, 30, 255, 255).size()));
     Picばつ->setToolTipText(QStringLiteral("フォームを閉じます"));
     Picばつ->Click = [this] { Picばつ_Click(); };
 
-    SSTab1 = add(new controls::TabStrip(QStringLiteral("SSTab1"), face, form));
+    SSTab1 = m_controls.add(new controls::TabStrip(QStringLiteral("SSTab1"), face, form));
     SSTab1->Move(30, 315, 3255, 3855);
     SSTab1->setTabHeight(TabRowTwips);
     QWidget *tab1 = SSTab1->addTab(QStringLiteral("No.1"));
@@ -273,7 +265,7 @@ void Form5::createControls()
         Label5[size_t(i)] = label(wheel, QStringLiteral("Label5(%1)").arg(i), QRect(120, 600 + 240 * i, 375, 255),
                                   QStringLiteral("№%1").arg(i + 1), Qt::black, QColor(), 9,
                                   Qt::AlignLeft | Qt::AlignVCenter);
-        auto *combo = add(new controls::ComboBox(QStringLiteral("カーソルモード(%1)").arg(i), wheel, form));
+        auto *combo = m_controls.add(new controls::ComboBox(QStringLiteral("カーソルモード(%1)").arg(i), wheel, form));
         combo->Move(480, 600 + 240 * i, 1335, 300);
         combo->setText(QStringLiteral("Combo1"));
         combo->setTakesFocus(true);
@@ -309,11 +301,7 @@ void Form5::createControls()
 
 void Form5::destroyControls()
 {
-    // The window's record has taken the controls' records along; the widgets go with the
-    // window's widget.
-    for (controls::Control *control : m_controls)
-        control->forgetWindow();
-    m_controls.clear();
+    m_controls.forgetWindows();
     Background = nullptr;
     Label1 = {};
     Picばつ = nullptr;
