@@ -7,7 +7,7 @@ DESTDIR ?=
 # Debian packages the program needs to build and run.
 PROGRAM_PACKAGES = build-essential cmake ninja-build pkg-config \
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev \
-  libx11-dev libxi-dev libxtst-dev libxext-dev libxcb-cursor0 \
+  libx11-dev libxi-dev libxtst-dev libxext-dev libxcb-cursor0 libcups2-dev \
   fonts-noto-cjk
 
 # What making the Debian package needs besides (dpkg-shlibdeps, and file, with which

@@ -506,11 +506,18 @@ write_settings() {
 
 # ---- A printer of its own -------------------------------------------------------------
 
+# True when the scheduler at CUPS_SERVER answers. lpstat -r says so in words; its exit
+# status is 0 either way.
+scheduler_running() {
+    LC_ALL=C lpstat -r 2>/dev/null | grep -qx 'scheduler is running'
+}
+
 # cups_start: a CUPS scheduler of this run alone, in SCRATCH/cups (its configuration,
 # spool, cache, logs and socket), never the machine's: CUPS_SERVER names its socket for
 # the program and the CUPS tools started after it. Its default destination is a queue
 # that keeps every job's document, the PDF the program printed, as
-# PRINTED_DIR/job-N.pdf. cupsd runs as root here, as it does on the test machines.
+# PRINTED_DIR/job-N.pdf; CUPSD_PID is the scheduler's process, for a test that stops
+# it. cupsd runs as root here, as it does on the test machines.
 cups_start() {
     local dir=$SCRATCH/cups part
     mkdir -p "$dir/etc" "$dir/spool" "$dir/cache" "$dir/state" "$dir/tmp" "$dir/log" \
@@ -539,9 +546,10 @@ cups_start() {
         'mv "$folder/job-$1.part" "$folder/job-$1.pdf"' >"$dir/serverbin/backend/keep"
     chmod 700 "$dir/serverbin/backend/keep"
     cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" >"$dir/log/cupsd.log" 2>&1 &
-    track_process $!
+    CUPSD_PID=$!
+    track_process "$CUPSD_PID"
     export CUPS_SERVER=$dir/cups.sock
-    if ! wait_for "lpstat -r" 10; then
+    if ! wait_for scheduler_running 10; then
         echo "cups_start: the scheduler did not come up" >&2
         cat "$dir/log/cupsd.log" "$dir/log/error_log" >&2 2>/dev/null
         return 1
@@ -556,6 +564,26 @@ cups_start() {
 # ---- Assertions ----------------------------------------------------------------------
 
 FAILURE_SHOTS=0
+# The message box of a refused start: its window titled Inkveil.
+refused_start_box() {  # pid
+    xdotool search --all --onlyvisible --pid "$1" --name '^Inkveil$' 2>/dev/null | head -n 1
+}
+
+# Dismisses a refused start's message box as a user does (activated, then Return) until
+# the start has ended; returns its exit status.
+dismiss_refused_start() {  # pid
+    local box attempt
+    for attempt in 1 2 3 4 5; do
+        box=$(refused_start_box "$1")
+        [ -n "$box" ] || break
+        xdotool windowactivate --sync "$box" 2>/dev/null
+        sleep 0.1
+        press_keys Return
+        wait_for "! is_running $1" 2 && break
+    done
+    exit_status_of "$1" 10
+}
+
 fail() {
     echo "FAIL: $*" >&2
     if [ -n "${ARTIFACTS:-}" ] && [ -n "${DISPLAY:-}" ]; then

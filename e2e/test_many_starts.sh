@@ -1,23 +1,25 @@
 # Many starts at the same instant, 20 rounds of 20: exactly one stays resident, with one
 # tray icon; every other shows the message that the program cannot run twice and, once
-# it is dismissed, ends with status 0. Sourced by run.sh with lib.sh.
+# it is dismissed, ends with status 0. Then the same with the lock file in the way (a
+# folder or a link at its path, no folder where one can be made): two starts at the
+# same instant still leave one instance, which says on standard error what was in the
+# way, and nothing is made through a link. Sourced by run.sh with lib.sh.
 
 STARTS=20
 ROUNDS=20
 
-# The message box of a refused start: its window titled Inkveil.
-message_box_of() {  # pid
-    xdotool search --all --onlyvisible --pid "$1" --name '^Inkveil$' 2>/dev/null | head -n 1
-}
-
-for ((round = 1; round <= ROUNDS; round++)); do
-    note "round $round: $STARTS starts at once"
-    gate=$SCRATCH/gate-$round
-    pids=()
-    for ((i = 1; i <= STARTS; i++)); do
+# starts_at_once LABEL COUNT [VAR=value...]: COUNT starts at the same instant, with the
+# variables set; all but one show their message and end with status 0 once it is
+# dismissed, and one stays, with one tray icon. Sets RESIDENT and RESIDENT_LOG.
+starts_at_once() {
+    local label=$1 starts=$2
+    shift 2
+    local gate=$SCRATCH/gate-$label pids=() logs=() i pid box entry attempt
+    for ((i = 1; i <= starts; i++)); do
+        logs+=("$ARTIFACTS/$label-$i.log")
         # Each waits at the gate, so that all of them start together once it opens.
-        (while [ ! -e "$gate" ]; do sleep 0.002; done; exec "$INKVEIL") \
-            >"$ARTIFACTS/round-$round-$i.log" 2>&1 &
+        (while [ ! -e "$gate" ]; do sleep 0.002; done; exec env "$@" "$INKVEIL") \
+            >"$ARTIFACTS/$label-$i.log" 2>&1 &
         pids+=($!)
         track_process "$!"
     done
@@ -25,42 +27,89 @@ for ((round = 1; round <= ROUNDS; round++)); do
     touch "$gate"
 
     # Every refused start shows its box; the one that stays shows its tray icon.
-    boxes=()
-    resident=
-    deadline=$((SECONDS + 60))
+    local boxes=() deadline=$((SECONDS + 60))
     while [ "$SECONDS" -lt "$deadline" ]; do
         boxes=()
         for pid in "${pids[@]}"; do
-            box=$(message_box_of "$pid")
+            box=$(refused_start_box "$pid")
             [ -n "$box" ] && boxes+=("$pid:$box")
         done
-        [ "${#boxes[@]}" -eq $((STARTS - 1)) ] && [ "$(tray_icon_count)" -eq 1 ] && break
+        [ "${#boxes[@]}" -eq $((starts - 1)) ] && [ "$(tray_icon_count)" -eq 1 ] && break
         sleep 0.2
     done
-    expect_equal "${#boxes[@]}" $((STARTS - 1)) "round $round: refused starts showing their message"
-    expect "[ \"\$(tray_icon_count)\" -eq 1 ]" 10 "round $round: one tray icon"
+    expect_equal "${#boxes[@]}" $((starts - 1)) "$label: refused starts showing their message"
+    expect "[ \"\$(tray_icon_count)\" -eq 1 ]" 10 "$label: one tray icon"
 
     # Each box is dismissed as a user does it: activated, then Return.
     for entry in "${boxes[@]}"; do
         pid=${entry%%:*}
-        for attempt in 1 2 3 4 5; do
-            box=$(message_box_of "$pid")
-            [ -n "$box" ] || break
-            xdotool windowactivate --sync "$box" 2>/dev/null
-            sleep 0.1
-            press_keys Return
-            wait_for "! is_running $pid" 2 && break
-        done
-        exit_status_of "$pid" 10
-        expect_equal "$?" 0 "round $round: exit status of a refused start after its message"
+        dismiss_refused_start "$pid"
+        expect_equal "$?" 0 "$label: exit status of a refused start after its message"
     done
-    for pid in "${pids[@]}"; do
-        is_running "$pid" && resident="$resident $pid"
+    RESIDENT=
+    RESIDENT_LOG=
+    for ((i = 0; i < starts; i++)); do
+        if is_running "${pids[$i]}"; then
+            RESIDENT="$RESIDENT ${pids[$i]}"
+            RESIDENT_LOG=${logs[$i]}
+        fi
     done
-    expect_equal "$(echo $resident | wc -w)" 1 "round $round: instances still running"
-    kill -TERM $resident
-    exit_status_of $resident 10
-    expect_equal "$?" 0 "round $round: exit status of the resident instance after SIGTERM"
-    expect "[ \"\$(tray_icon_count)\" -eq 0 ]" 5 "round $round: the tray icon should go at the end"
+    expect_equal "$(echo $RESIDENT | wc -w)" 1 "$label: instances still running"
+}
+
+# Ends the resident instance as the desktop does; its icon goes with it.
+end_resident() {  # label
+    kill -TERM $RESIDENT
+    exit_status_of $RESIDENT 10
+    expect_equal "$?" 0 "$1: exit status of the resident instance after SIGTERM"
+    expect "[ \"\$(tray_icon_count)\" -eq 0 ]" 5 "$1: the tray icon should go at the end"
+}
+
+for ((round = 1; round <= ROUNDS; round++)); do
+    note "round $round: $STARTS starts at once"
+    starts_at_once "round-$round" "$STARTS"
+    end_resident "round $round"
 done
 note "$ROUNDS rounds of $STARTS starts at once: one instance stayed each time"
+
+# ---- The lock file in the way ----------------------------------------------------------
+
+# Where this program's lock file lies: seen while one instance runs, gone after it.
+start_inkveil
+expect "[ \"\$(tray_icon_count)\" -eq 1 ]" 10 "a single start should put its icon in the tray"
+lock=$(find "$XDG_RUNTIME_DIR" -maxdepth 1 -name 'inkveil-*.lock' | head -n 1)
+[ -n "$lock" ] || fail "the lock file should be in the runtime folder $XDG_RUNTIME_DIR"
+kill -TERM "$INKVEIL_PID"
+exit_status_of "$INKVEIL_PID" 10
+expect "[ \"\$(tray_icon_count)\" -eq 0 ]" 5 "the tray icon should go at the end"
+[ ! -e "$lock" ] || fail "the lock file should go with a clean exit"
+
+# A file where folders should be: neither the runtime folder nor the cache can hold a
+# lock, whoever runs the test (a read-only folder would not stop root).
+plain=$SCRATCH/plain-file
+echo 'not a folder' >"$plain"
+target=$SCRATCH/link-target
+# True when nothing is at the path, or an empty folder.
+nothing_made_at() {  # path
+    [ ! -e "$1" ] || { [ -d "$1" ] && [ -z "$(ls -A "$1")" ]; }
+}
+
+# name | what is put in the way | the starts' variables | the path the warning names
+while IFS='|' read -r name block variables named; do
+    note "two starts at once, $name"
+    rm -rf "$lock" "$target"
+    eval "$block"
+    # shellcheck disable=SC2086
+    starts_at_once "$(tr ' ' '-' <<<"$name")" 2 $variables
+    grep -qF "$named" "$RESIDENT_LOG" \
+        || fail "$name: the instance should say on standard error what is in the way at $named: $(cat "$RESIDENT_LOG")"
+    nothing_made_at "$target" || fail "$name: something was made through the link, at $target"
+    end_resident "$name"
+done <<EOF
+a folder at the lock path|mkdir "\$lock"||$lock
+a link at the lock path|ln -s "\$target" "\$lock"||$lock
+a link to a folder at the lock path|mkdir "\$target" && ln -s "\$target" "\$lock"||$lock
+no folder for the lock|:|XDG_RUNTIME_DIR=$plain XDG_CACHE_HOME=$plain/cache|$plain/cache/inkveil
+EOF
+rm -rf "$lock" "$target"
+note "with the lock file in the way, two starts at once still left one instance"

@@ -24,7 +24,7 @@ deb=$(ls "$SCRATCH"/package/inkveil_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "cpack made no package: $(tail -n 20 "$ARTIFACTS/cpack.log")"
 depends=$(dpkg-deb -f "$deb" Depends)
 note "Depends: $depends"
-for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins \
+for package in libqt6core6 libqt6gui6 libqt6widgets6 libcups2 qt6-qpa-plugins \
     libx11-6 libxi6 libxtst6 libxext6 fonts-noto-cjk; do
     grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "the package should depend on $package: $depends"
 done
@@ -116,6 +116,90 @@ user_run --version >/dev/null
 [ "$(stat -c %i "$folder/inkveil")" != "$copy_inode" ] || fail "a changed program should be copied anew"
 expect_equal "$(stat -c %Y "$folder/inkveil")" "$(stat -c %Y "$installed")" "the new copy's modification time"
 expect_equal "$(find "$folder" -maxdepth 1 -name '.inkveil.*' | wc -l)" 0 "temporary copies left behind"
+
+# ---- What the launcher meets in the user's folder ---------------------------------------------
+
+version_line=$(dpkg-deb -f "$deb" Version | sed -e 's/^/Inkveil /')
+temporaries_in() { find -L "$@" -maxdepth 1 -name '.inkveil.??????' 2>/dev/null; }
+upgrades=0
+# A new modification time of the installed program, so that the next start copies it.
+upgrade() {
+    upgrades=$((upgrades + 1))
+    touch -d "2002-03-04 05:06:$(printf '%02d' "$upgrades")" "$installed"
+}
+
+note "launchers killed while copying leave temporaries, which the next start removes"
+"${as_user[@]}" sh -c 'echo mine >"$1/.inkveil.notes"' - "$folder"
+# Each start that copies sweeps what the one before left, so one is left at a time.
+for attempt in $(seq 40); do
+    [ -n "$(temporaries_in "$folder")" ] && break
+    upgrade
+    # shellcheck disable=SC2046
+    "${as_user[@]}" env -i $(user_env) "$launcher" --version >/dev/null 2>&1 &
+    killed=$!
+    for ((i = 0; i < 2000; i++)); do
+        [ -n "$(temporaries_in "$folder")" ] && break
+        is_running "$killed" || break
+    done
+    kill -KILL "$killed" 2>/dev/null
+    wait "$killed" 2>/dev/null
+done
+left=$(temporaries_in "$folder")
+[ -n "$left" ] || fail "a launcher killed while copying should have left its temporary"
+note "a launcher killed while copying left $(basename "$left") (attempt $attempt)"
+expect_equal "$(user_run --version)" "$version_line" "the version through the launcher after the kills"
+expect_equal "$(temporaries_in "$folder" | wc -l)" 0 "temporaries after a start that copied"
+cmp -s "$installed" "$folder/inkveil" || fail "the copy should be the installed program after the kills"
+# Swept also when the copy is up to date.
+"${as_user[@]}" sh -c 'head -c 100000 /dev/zero >"$(mktemp "$1/.inkveil.XXXXXX")"' - "$folder"
+user_run --version >/dev/null
+expect_equal "$(temporaries_in "$folder" | wc -l)" 0 "temporaries after a start with the copy up to date"
+[ -f "$folder/.inkveil.notes" ] || fail "the sweep should leave the user's other files alone"
+rm -f "$folder/.inkveil.notes"
+
+note "two launchers at once after an upgrade"
+upgrade
+# shellcheck disable=SC2046
+for i in 1 2; do
+    "${as_user[@]}" env -i $(user_env) "$launcher" --version >"$SCRATCH/at-once-$i.out" 2>&1 &
+done
+wait
+for i in 1 2; do
+    expect_equal "$(cat "$SCRATCH/at-once-$i.out")" "$version_line" "launcher $i of two at once"
+done
+expect_equal "$(stat -c %Y "$folder/inkveil")" "$(stat -c %Y "$installed")" "the copy after two launchers at once"
+expect_equal "$(temporaries_in "$folder" | wc -l)" 0 "temporaries after two launchers at once"
+
+# Something in the way of the copy or of its folder is named, left as it is and never
+# written through; the installed program runs instead. What is put in the way belongs to
+# the user, who could write into it.
+mine() { if [ "$(id -u)" = 0 ]; then chown -h "$uid:$gid" "$@"; fi; }
+elsewhere=$SCRATCH/elsewhere
+# name | what is put in the way | the path named | what is put back
+while IFS='|' read -r name block named restore; do
+    note "the launcher with $name"
+    mv "$folder/inkveil" "$SCRATCH/copy-aside"
+    rm -rf "$elsewhere"
+    eval "$block"
+    before=$(find -L "$folder" "$elsewhere" 2>/dev/null | sort)
+    upgrade
+    output=$(user_run --version 2>"$SCRATCH/launcher.err") \
+        || fail "$name: the start failed: $(cat "$SCRATCH/launcher.err")"
+    expect_equal "$output" "$version_line" "$name: the version through the launcher"
+    grep -qF "$named" "$SCRATCH/launcher.err" \
+        || fail "$name: the launcher should name $named: $(cat "$SCRATCH/launcher.err")"
+    expect_equal "$(find -L "$folder" "$elsewhere" 2>/dev/null | sort)" "$before" \
+        "$name: what is in the folder and behind the link"
+    eval "$restore"
+    mv "$SCRATCH/copy-aside" "$folder/inkveil"
+done <<EOF
+a folder where the copy belongs|mkdir "\$folder/inkveil" && mine "\$folder/inkveil"|$folder/inkveil|rmdir "\$folder/inkveil"
+a link to a folder where the copy belongs|mkdir "\$elsewhere" && mine "\$elsewhere" && ln -s "\$elsewhere" "\$folder/inkveil" && mine "\$folder/inkveil"|$folder/inkveil|rm -f "\$folder/inkveil"
+a link to a missing file where the copy belongs|ln -s "\$elsewhere" "\$folder/inkveil" && mine "\$folder/inkveil"|$folder/inkveil|rm -f "\$folder/inkveil"
+a link at the folder itself|mkdir "\$elsewhere" && mine "\$elsewhere" && mv "\$folder" "\$elsewhere/real" && ln -s "\$elsewhere/real" "\$folder" && mine "\$folder"|$folder|rm -f "\$folder" && mv "\$elsewhere/real" "\$folder"
+EOF
+user_run --version >/dev/null
+cmp -s "$installed" "$folder/inkveil" || fail "the copy should be made again once nothing is in the way"
 
 # ---- Started by the user: settings, a screenshot, a second start refused ----------------------
 

@@ -28,7 +28,11 @@ namespace {
 class ReferenceReader {
 public:
     explicit ReferenceReader(std::string data) : m_data(std::move(data)) {}
-    bool atEnd() const { return m_position >= m_data.size(); }
+    // Only blank lines (line ends and spaces) left.
+    bool atEnd() const
+    {
+        return m_data.find_first_not_of(std::string(" \r\n"), m_position) == std::string::npos;
+    }
 
     std::optional<qint64> next(qint64 minimum, qint64 maximum)
     {

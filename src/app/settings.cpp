@@ -54,6 +54,8 @@ struct LoadRecord {
     QString path;      // the file's absolute path at the load
     Loaded loaded = Loaded::Whole;
     QByteArray bytes;  // what was read, for the copy a save keeps of a damaged file
+    uint permissions = 0;     // the file's permission bits, which its copy never exceeds
+    bool throughLink = false; // the name is a link to a file the program did not write
     QString reason;    // why an unreadable file could not be read
     bool copyKept = false;      // the damaged file is kept as .bad (or an older copy was)
     bool refusalReported = false;
@@ -86,8 +88,20 @@ bool mayReplace(const QString &path)
         g_load.refusalReported = true;
         return false;
     }
+    if (g_load.throughLink) {
+        // The damaged file is not the program's: it lies where the link points and is
+        // never written, since a save replaces the link itself. A copy of it beside the
+        // link could show someone else's file to more people than it shows itself.
+        std::fprintf(stderr,
+                     "inkveil: %s could not be read whole; it is a symbolic link, so no copy "
+                     "is made through it: the save replaces the link, and the file it points "
+                     "to is left as it is\n",
+                     native.constData());
+        g_load.copyKept = true;
+        return true;
+    }
     const QString copy = path + QStringLiteral(".bad");
-    if (files::createFile(copy, g_load.bytes)) {
+    if (files::createFile(copy, g_load.bytes, g_load.permissions)) {
         std::fprintf(stderr,
                      "inkveil: %s could not be read whole; the file as it was is kept as %s\n",
                      native.constData(), QFile::encodeName(copy).constData());
@@ -117,18 +131,26 @@ void LoadSettings()
 
     g_load = LoadRecord{};
     g_load.path = absoluteSettingsPath();
-    const std::optional<QByteArray> content = files::readFile(shared.SettingsFileName);
-    if (!content) {
-        const int reason = errno;
+    // Never waits: a FIFO or a device put at the name is refused, not opened for good.
+    const files::ReadResult read = files::readRegularFile(shared.SettingsFileName,
+                                                          files::Links::Follow);
+    if (!read.bytes) {
         if (files::exists(shared.SettingsFileName)) {
             g_load.loaded = Loaded::Unreadable;
-            g_load.reason = QString::fromLocal8Bit(std::strerror(reason));
+            g_load.reason = read.failure;
+            std::fprintf(stderr,
+                         "inkveil: the settings could not be read from %s (%s); the program "
+                         "starts with the defaults\n",
+                         QFile::encodeName(g_load.path).constData(), qPrintable(read.failure));
         }
         return;
     }
+    const QByteArray &content = *read.bytes;
+    g_load.permissions = read.permissions;
+    g_load.throughLink = read.throughLink;
     shared.SettingsFileNo = SettingsFileNumber;
 
-    settings::ValueReader reader(*content);
+    settings::ValueReader reader(content);
     bool ranOut = false;
     const auto readInto = [&reader, &ranOut](auto &variable) {
         using Value = std::remove_reference_t<decltype(variable)>;
@@ -147,7 +169,7 @@ void LoadSettings()
         if (!visitPersisted(shared, readInto)) {
             if (!ranOut) {
                 g_load.loaded = Loaded::StoppedEarly;
-                g_load.bytes = *content;
+                g_load.bytes = content;
             }
             break;
         }

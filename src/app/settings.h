@@ -7,10 +7,13 @@
 
 // Makes the program folder current, creates an empty settings file if none is there,
 // and reads the 25 persisted variables. The values are read in groups of 25 for as long
-// as data remains, so a longer file is read again from field 1 and the last values win.
-// The first value that is missing, unreadable or out of range for its width ends the
-// reading: the values read before it stay, the others keep what they held. Nothing is
-// reported at the load.
+// as data remains, so a longer file is read again from field 1 and the last values win;
+// blank lines after the last value are no data. The first value that is missing,
+// unreadable or out of range for its width ends the reading: the values read before it
+// stay, the others keep what they held, and nothing is reported. A file that is there
+// but cannot be read at all (no regular file, such as a FIFO, a folder or a device, or
+// one the user may not read) is refused at once, never waited on, and the reason is said
+// on standard error; the program goes on with the defaults.
 void LoadSettings();
 
 // Writes the 25 persisted variables. The file is replaced atomically, so a crash or a
@@ -20,7 +23,9 @@ void LoadSettings();
 //
 // A save never destroys what the load could not take in. Before the first save over a
 // file whose reading a bad value ended, that file is kept beside it as Veilpen.ini.bad
-// (an older copy of that name is never replaced; without the copy there is no save). A
-// file that exists but could not be read at all is never written over. Either is said
-// once on standard error.
+// (an older copy of that name is never replaced; without the copy there is no save), with
+// no more permissions than the file had. Where the name is a symbolic link, no copy is
+// made through it: the save replaces the link, and the file it points to stays as it
+// was. A file that exists but could not be read at all is never written over. Each is
+// said once on standard error.
 void SaveSettings();

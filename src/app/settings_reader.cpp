@@ -45,11 +45,17 @@ std::optional<qint64> parseValue(const char *field, qsizetype length, qint64 min
 
 }  // namespace
 
-ValueReader::ValueReader(QByteArray data) : m_data(std::move(data)) {}
+ValueReader::ValueReader(QByteArray data) : m_data(std::move(data))
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
+    m_end = m_data.size();
+    while (m_end > 0 && blank(m_data.at(m_end - 1)))
+        --m_end;
+}
 
 bool ValueReader::atEnd() const
 {
-    return m_position >= m_data.size();
+    return m_position >= m_end;
 }
 
 std::optional<qint64> ValueReader::next(qint64 minimum, qint64 maximum)

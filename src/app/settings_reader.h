@@ -15,6 +15,10 @@ namespace settings {
 // CR LF (one terminator), LF, CR or the end of the data. Anything else in it (a '+',
 // a tab, letters, a space between digits) or an empty field gives nothing. Each call
 // consumes one field and its terminator, whether its value is good or not.
+//
+// The data ends where nothing but blank lines is left (line ends and spaces): an editor
+// that leaves an empty line, or a CR LF more, after the last value damages nothing. A
+// blank line before a value is an empty field all the same.
 class ValueReader {
 public:
     explicit ValueReader(QByteArray data);
@@ -24,6 +28,7 @@ public:
 private:
     QByteArray m_data;
     qsizetype m_position = 0;
+    qsizetype m_end = 0;  // where the trailing blank lines begin
 };
 
 }  // namespace settings

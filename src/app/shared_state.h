@@ -81,7 +81,9 @@ struct SharedState {
     int16_t BufferFilled1 = 0;    // all-ones truth: screen buffer 1..3 holds a picture
     int16_t BufferFilled2 = 0;
     int16_t BufferFilled3 = 0;
-    int16_t PicSaveIndex = 0;     // position of the shown file among the saved pictures
+    // Position of the shown file among the saved pictures: a Long, since PicSave may
+    // hold more than 32,767 of them.
+    int32_t PicSaveIndex = 0;
     int16_t PicSaveListFresh = 0; // all-ones truth: flag of the saved-picture browser
     int16_t WheelAccum = 0;
     int16_t WheelPosition = 0;    // place k of the wheel ring is 20 * k

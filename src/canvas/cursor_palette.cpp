@@ -7,6 +7,9 @@
 #include "palette/form4.h"
 #include "platform/raster.h"
 
+#include <algorithm>
+#include <cstdint>
+
 void Form2::setCanvasCursor(const CursorPicture &picture)
 {
     Picture1->setMouseIcon(picture);
@@ -95,7 +98,12 @@ void Form2::キャプチャ中の設定画面表示()
 
     Picture1->setPicture(store.バッファPic1.Image());
 
-    SetCursorPos(shared.PaletteLeftPx + 92, shared.PaletteTopPx + 138);
+    // Summed in 64 bits, for a remembered place near the 32-bit limits; the cursor stops
+    // at the screen's edge all the same.
+    const auto cursorAt = [](int32_t place, int offset) {
+        return int(std::clamp<int64_t>(int64_t(place) + offset, INT32_MIN, INT32_MAX));
+    };
+    SetCursorPos(cursorAt(shared.PaletteLeftPx, 92), cursorAt(shared.PaletteTopPx, 138));
     Screen::setMousePointer(0);
 
     if (forms::Form4 == nullptr)

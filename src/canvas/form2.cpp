@@ -265,8 +265,15 @@ void Form2::endCaptureFromTimer()
 
 // ---- The end of a capture --------------------------------------------------------------
 
+void Form2::markEndOfCapture()
+{
+    if (!FirstPressAfterCapture)
+        FirstPressAfterCapture = platform::nextKeyPressMark();
+}
+
 void Form2::プログラム終了()
 {
+    markEndOfCapture();
     Timer1.setEnabled(false);
     Sleep(250);
     // The canvas goes away here, usually from inside one of its own handlers: nothing
@@ -295,8 +302,16 @@ void Form2::Form_Unload(int16_t &cancel)
     Timer1.setEnabled(false);
     if (forms::Form2 == this)
         forms::Form2 = nullptr;
-    if (forms::Form1)
+    // The keys and buttons pressed during the capture were the canvas's: none of them is
+    // a hotkey or a click for the toolbar after it (the Home or Shift+Ctrl that the
+    // hotkey timer, stopped meanwhile, never asked about would open the next capture).
+    // A hotkey pressed after the end began (Escape, then Home at once) is the next one.
+    markEndOfCapture();
+    platform::forgetKeyPressesBefore(*FirstPressAfterCapture);
+    if (forms::Form1) {
         forms::Form1->Timer1.setEnabled(true);
+        forms::Form1->Timer1.countPressesFrom(*FirstPressAfterCapture);
+    }
     SetCursorPos(CursorPos.x, CursorPos.y);
     MouseWheel::UnhookWheel();
     windows::holdKeyboard(nullptr);

@@ -8,6 +8,7 @@
 #include "platform/win32.h"
 
 #include <memory>
+#include <optional>
 
 class Form2 : public Form {
 public:
@@ -24,6 +25,8 @@ public:
 
     // ---- Module variables (screen pixels unless noted) ----
     POINT CursorPos;
+    // The first press after the capture (markEndOfCapture); until then, none.
+    std::optional<uint64_t> FirstPressAfterCapture;
     int32_t ZoomCentreX = 0, ZoomCentreY = 0;
     int32_t RangeX1 = 0, RangeY1 = 0, RangeX2 = 0, RangeY2 = 0;  // in the tool's unit
     int32_t LastDabX = 0, LastDabY = 0;
@@ -36,7 +39,12 @@ public:
     void Form_KeyDown(int16_t &KeyCode, int16_t Shift) override;
     void Timer1_Timer();
     void Timer2_Timer();
+    // Ends the capture: the canvas goes, after the waits that let a presenter see it go,
+    // and the toolbar comes back.
     void プログラム終了();
+    // The capture's end begins: the presses made so far belong to the capture; those made
+    // from now on, while the canvas goes away, are the next hotkey's.
+    void markEndOfCapture();
     void ExitOnBothButtons();
     void endCaptureFromTimer();
     // The magnifier's panning, in the magnified view: each flag moves the zoom centre 4

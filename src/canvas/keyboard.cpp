@@ -61,6 +61,7 @@ auto findKey(const Table &table, int key)
 void Form2::Picture1_KeyDown(int16_t &KeyCode, int16_t Shift)
 {
     if (KeyCode == VK_ESCAPE) {
+        markEndOfCapture();
         Timer1.setEnabled(false);
         Sleep(200);
         // The canvas goes away here, from inside its own key handler: nothing below

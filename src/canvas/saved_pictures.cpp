@@ -21,11 +21,11 @@ bool isPictureName(const QString &name)
 
 bool step(Direction direction, const StringList &names, int16_t &firstLoadDone)
 {
-    const int count = names.ListCount();
+    const int32_t count = names.ListCount();
     if (count == 0)
         return false;
-    int index = shared.PicSaveIndex;
-    const int by = direction == Direction::Next ? 1 : -1;
+    int32_t index = shared.PicSaveIndex;
+    const int32_t by = direction == Direction::Next ? 1 : -1;
     if (shared.PicSaveListFresh == -1) {
         shared.PicSaveListFresh = 0;
         // Only the backward step counts as the capture's first load here.
@@ -40,7 +40,7 @@ bool step(Direction direction, const StringList &names, int16_t &firstLoadDone)
     }
     // Each direction wraps at its own end only: the first forward step of a capture can
     // stand at -1 for a moment, an empty name that is passed over to index 0.
-    const auto wrap = [count, direction](int i) {
+    const auto wrap = [count, direction](int32_t i) {
         if (direction == Direction::Next)
             return i > count - 1 ? 0 : i;
         return i < 0 ? count - 1 : i;
@@ -48,7 +48,7 @@ bool step(Direction direction, const StringList &names, int16_t &firstLoadDone)
     index = wrap(index);
     if (!isPictureName(names.List(index)))
         index = wrap(index + by);
-    shared.PicSaveIndex = int16_t(index);
+    shared.PicSaveIndex = index;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "canvas/form2.h"
 #include "canvas/pen_state.h"
 #include "palette/palette_pictures.h"
+#include "palette/window_places.h"
 #include "platform/controls.h"
 #include "platform/form_style.h"
 #include "platform/printer.h"
@@ -46,11 +47,13 @@ void Form4::Form_Load()
     // down as if the window were 492 pixels tall. So does one where the window would miss
     // the screen altogether (settings from a larger screen, a hand edit): it would never
     // be shown and would hold the cursor there, with the canvas timers off.
-    const QRect remembered(shared.PaletteLeftPx, shared.PaletteTopPx, PaletteWidthPx, PaletteHeightPx);
-    const QRect screen(0, 0, Screen::WidthPixels(), Screen::HeightPixels());
+    // Measured in 64 bits: a remembered place near the 32-bit limits is not to overflow.
+    const QSize size(PaletteWidthPx, PaletteHeightPx);
+    const QSize screen(Screen::WidthPixels(), Screen::HeightPixels());
     double left = 0;
     double top = 0;
-    if ((shared.PaletteLeftPx != 0 || shared.PaletteTopPx != 0) && screen.intersects(remembered)) {
+    if ((shared.PaletteLeftPx != 0 || shared.PaletteTopPx != 0)
+        && palette::meetsScreen(shared.PaletteLeftPx, shared.PaletteTopPx, size, screen)) {
         left = double(shared.PaletteLeftPx) * Screen::TwipsPerPixelX();
         top = double(shared.PaletteTopPx) * Screen::TwipsPerPixelY();
     } else {

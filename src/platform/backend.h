@@ -38,8 +38,21 @@ public:
     // VK_SHIFT, VK_CONTROL and VK_MENU stand for either side of the keyboard, as the
     // system reports them; VK_LSHIFT, VK_RSHIFT, ... for one side only.
     virtual bool isKeyDown(int vk) = 0;
-    // True when the key went down since the previous call for that key; clears it.
-    virtual bool takePressed(int vk) = 0;
+    // Every press of a key or button gets the next number (from 1), in the order the
+    // presses happened, so that a caller can tell a press made since a moment of its own
+    // from an older one. The pressed-since record: the number of the key's latest press
+    // since the previous call for that key, nothing when it did not go down; the call
+    // clears it. Whether so old a press still counts is the caller's judgement
+    // (GetAsyncKeyState).
+    virtual std::optional<quint64> takePress(int vk) = 0;
+    // The number of the key's latest press, whether or not a call took the record;
+    // nothing when the backend never saw it go down.
+    virtual std::optional<quint64> lastPress(int vk) = 0;
+    // The number of the latest press of any key (0 before the first): a press made after
+    // this call gets a higher one.
+    virtual quint64 pressCount() = 0;
+    // Clears every pressed-since record.
+    virtual void forgetPresses() = 0;
     virtual QPoint cursorPos() = 0;
     virtual void setCursorPos(QPoint position) = 0;
     // Keeps the cursor inside `area` until called with nothing.
@@ -107,7 +120,8 @@ public:
     virtual void setClipboardImage(const QImage &image) = 0;
     virtual std::optional<QImage> clipboardImage() = 0;
     // The default printer's A4 page: its printable area in the printer's pixels and
-    // their resolution; nothing when there is no default printer.
+    // their resolution; nothing, with the reason in `why`, when there is no default
+    // printer or the print system failed.
     struct PrinterPage {
         bool landscape = false;
         bool highQuality = false;
@@ -117,7 +131,7 @@ public:
         QSize pixels;
         int dotsPerInch = 0;
     };
-    virtual std::optional<PrintableArea> printableArea(const PrinterPage &page) = 0;
+    virtual std::optional<PrintableArea> printableArea(const PrinterPage &page, QString &why) = 0;
     // One such page with each picture drawn scaled into its rectangle (printer pixels of
     // the printable area), handed to the default printer. False when there is no printer
     // or a step failed, with the reason in `why`.
@@ -147,8 +161,10 @@ public:
     virtual void applyWindow(WindowRecord &window) = 0;
     // The record is going away.
     virtual void forgetWindow(WindowRecord &window) = 0;
-    // Moves the window with the mouse until the left button is released (the
-    // system's move loop of a window dragged by its body). Returns after the release.
+    // Moves the window with the mouse until the button that began the drag is released
+    // (the system's move loop of a window dragged by its body; the first of the left,
+    // right and middle buttons that is down when it starts). Returns after the release,
+    // and at once when no button is down.
     virtual void moveWindowWithMouse(WindowRecord &window) = 0;
     // Gives the window the keyboard focus.
     virtual void focusWindow(WindowRecord &window) = 0;

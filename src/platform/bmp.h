@@ -31,7 +31,8 @@ bool save(const QImage &picture, const QString &path);
 // of the last row may be missing; anything else short of the pixels fails. Run-length
 // data must be at least long enough to give every pixel in runs of 255 (two bytes per
 // run, no run across rows), even where the runs then skip some. Files over 272 MiB are
-// refused unread.
+// refused unread, and so, at once, is whatever is no regular file (a FIFO put in a
+// picture's place never holds the reading up).
 std::optional<QImage> load(const QString &path);
 
 // load() of bytes already in memory.

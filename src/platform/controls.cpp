@@ -257,6 +257,10 @@ void CommandButton::setForeColor(const QColor &colour)
 
 void CommandButton::handleMessage(UINT msg, WPARAM, QPoint point)
 {
+    // A command button knows no double-click: a quick second press starts a click of its
+    // own, however it arrives.
+    if (msg == WM_LBUTTONDBLCLK)
+        msg = WM_LBUTTONDOWN;
     bool changed = false;
     const bool clicked = m_click.track(msg, rect().contains(point), changed);
     if (changed)

@@ -140,8 +140,10 @@ void discard(const QByteArray &temporary)
 }
 
 // The bytes in a new temporary file whose name starts with `prefix` (a folder and its
-// slash), flushed to disk and closed. Nothing is left behind on failure.
-std::optional<QByteArray> writeTemporary(const QByteArray &prefix, const QByteArray &bytes)
+// slash), flushed to disk and closed, with `permissions` less the umask. Nothing is left
+// behind on failure.
+std::optional<QByteArray> writeTemporary(const QByteArray &prefix, const QByteArray &bytes,
+                                         uint permissions = NewFilePermissions)
 {
     // O_EXCL makes the temporary ours alone; a name already taken is drawn again.
     QByteArray temporary;
@@ -150,7 +152,8 @@ std::optional<QByteArray> writeTemporary(const QByteArray &prefix, const QByteAr
         temporary = prefix + ".inkveil-"
                     + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
         file = Descriptor(openRetrying(temporary.constData(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                       mode_t(permissions & NewFilePermissions)));
         if (!file.isValid() && errno != EEXIST)
             return std::nullopt;
     }
@@ -213,6 +216,50 @@ bool nameWithoutReplacing(const QByteArray &temporary, const QByteArray &target)
         == 0;
 }
 
+// A name of one entry in a folder: not empty, no slash, no NUL.
+bool isEntryName(const QByteArray &name)
+{
+    return !name.isEmpty() && !name.contains('/') && !name.contains('\0') && name != "."
+           && name != "..";
+}
+
+// Writes the bytes as a new file in the folder under `stem` + `extension` or the first
+// free of `stem`_2 + `extension`, …, all in the file system's bytes. The name given, or
+// nothing with errno saying why.
+std::optional<QByteArray> createNewNative(const QByteArray &folder, const QByteArray &stem,
+                                          const QByteArray &extension, const QByteArray &bytes,
+                                          uint permissions)
+{
+    const QByteArray prefix = folder + '/';
+    const std::optional<QByteArray> temporary = writeTemporary(prefix, bytes, permissions);
+    if (!temporary)
+        return std::nullopt;
+    constexpr int MostSuffixes = 10000;
+    for (int number = 1; number <= MostSuffixes; ++number) {
+        const QByteArray name =
+            number == 1 ? stem + extension : stem + '_' + QByteArray::number(number) + extension;
+        if (nameWithoutReplacing(*temporary, prefix + name)) {
+            syncFolder(folder);
+            return name;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    discard(*temporary);
+    return std::nullopt;
+}
+
+EntryKind kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return EntryKind::RegularFile;
+    if (S_ISDIR(mode))
+        return EntryKind::Folder;
+    if (S_ISLNK(mode))
+        return EntryKind::SymbolicLink;
+    return EntryKind::Other;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -266,9 +313,10 @@ bool copyFolderContent(const QString &from, const QString &to)
     if (!names)
         return false;
     for (const QByteArray &name : *names) {
-        // O_NOFOLLOW: an entry swapped for a link since the listing is not read.
-        const auto bytes = readNative(*source + '/' + name, O_NOFOLLOW,
-                                      std::numeric_limits<qint64>::max());
+        // An entry swapped for a link or a FIFO since the listing is not read.
+        const auto bytes = readOutsideFile(AT_FDCWD, *source + '/' + name, Links::Refuse,
+                                           std::numeric_limits<qint64>::max())
+                               .bytes;
         if (!bytes || !replaceNative(*target + '/' + name, *bytes))
             return false;
     }
@@ -304,12 +352,78 @@ bool replaceFile(const QString &path, const QByteArray &bytes)
     return replaceNative(*native, bytes);
 }
 
-std::optional<QByteArray> readFile(const QString &path, qint64 mostBytes)
+ReadResult readRegularFile(const QString &path, Links links, qint64 mostBytes)
 {
     const auto native = nativePath(path);
+    if (!native) {
+        ReadResult result;
+        result.failure = QString::fromLocal8Bit(std::strerror(EINVAL));
+        errno = EINVAL;
+        return result;
+    }
+    return readOutsideFile(AT_FDCWD, *native, links, mostBytes);
+}
+
+std::optional<QByteArray> readFile(const QString &path, qint64 mostBytes)
+{
+    return readRegularFile(path, Links::Follow, mostBytes).bytes;
+}
+
+std::optional<std::vector<Entry>> listEntries(const QString &folder)
+{
+    const auto native = nativePath(folder);
     if (!native)
         return std::nullopt;
-    return readNative(*native, 0, mostBytes);
+    Descriptor opened(openRetrying(native->constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.isValid())
+        return std::nullopt;
+    auto names = entryNames(opened.get());
+    if (!names)
+        return std::nullopt;
+    std::sort(names->begin(), names->end(), byteOrder);
+    std::vector<Entry> entries;
+    entries.reserve(names->size());
+    for (QByteArray &name : *names) {
+        struct stat info;
+        // An entry gone since the listing is left out.
+        if (::fstatat(opened.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+            entries.push_back({std::move(name), kindOf(info.st_mode)});
+    }
+    return entries;
+}
+
+bool entryExists(const QString &folder, const QByteArray &name)
+{
+    const auto native = nativePath(folder);
+    struct stat info;
+    return native && isEntryName(name)
+           && ::lstat((*native + '/' + name).constData(), &info) == 0;
+}
+
+ReadResult readRegularFileAt(const QString &folder, const QByteArray &name, Links links,
+                             qint64 mostBytes)
+{
+    const auto native = nativePath(folder);
+    if (!native || !isEntryName(name)) {
+        ReadResult result;
+        result.failure = QString::fromLocal8Bit(std::strerror(EINVAL));
+        errno = EINVAL;
+        return result;
+    }
+    return readOutsideFile(AT_FDCWD, *native + '/' + name, links, mostBytes);
+}
+
+std::optional<QByteArray> createNewFileAt(const QString &folder, const QByteArray &stem,
+                                          const QByteArray &extension, const QByteArray &bytes,
+                                          uint permissions)
+{
+    const auto native = nativePath(folder);
+    if (!native || !isEntryName(stem + extension) || extension.contains('/')
+        || extension.contains('\0')) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    return createNewNative(*native, stem, extension, bytes, permissions);
 }
 
 bool createEmptyFile(const QString &path)
@@ -325,7 +439,7 @@ bool createEmptyFile(const QString &path)
     return errno == EEXIST && ::stat(native->constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool createFile(const QString &path, const QByteArray &bytes)
+bool createFile(const QString &path, const QByteArray &bytes, uint permissions)
 {
     const auto native = nativePath(path);
     if (!native || native->endsWith('/')) {
@@ -333,7 +447,7 @@ bool createFile(const QString &path, const QByteArray &bytes)
         return false;
     }
     const FolderOf place = folderOf(*native);
-    const std::optional<QByteArray> temporary = writeTemporary(place.prefix, bytes);
+    const std::optional<QByteArray> temporary = writeTemporary(place.prefix, bytes, permissions);
     if (!temporary)
         return false;
     if (!nameWithoutReplacing(*temporary, *native)) {
@@ -345,31 +459,20 @@ bool createFile(const QString &path, const QByteArray &bytes)
 }
 
 std::optional<QString> createNewFile(const QString &folder, const QString &stem,
-                                     const QString &extension, const QByteArray &bytes)
+                                     const QString &extension, const QByteArray &bytes,
+                                     uint permissions)
 {
     const auto native = nativePath(folder + QLatin1Char('/') + stem + extension);
     if (!native) {
         errno = EINVAL;
         return std::nullopt;
     }
-    const FolderOf place = folderOf(*native);
-    const std::optional<QByteArray> temporary = writeTemporary(place.prefix, bytes);
-    if (!temporary)
+    const std::optional<QByteArray> name =
+        createNewNative(QFile::encodeName(folder), QFile::encodeName(stem),
+                        QFile::encodeName(extension), bytes, permissions);
+    if (!name)
         return std::nullopt;
-    constexpr int MostSuffixes = 10000;
-    for (int number = 1; number <= MostSuffixes; ++number) {
-        const QString name = number == 1 ? stem + extension
-                                         : stem + QLatin1Char('_') + QString::number(number) + extension;
-        const auto target = nativePath(folder + QLatin1Char('/') + name);
-        if (target && nameWithoutReplacing(*temporary, *target)) {
-            syncFolder(place.folder);
-            return name;
-        }
-        if (!target || errno != EEXIST)
-            break;
-    }
-    discard(*temporary);
-    return std::nullopt;
+    return QFile::decodeName(*name);
 }
 
 }  // namespace files

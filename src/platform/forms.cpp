@@ -367,6 +367,7 @@ void Timer::restart()
     stop();
     if (!m_enabled || m_interval <= 0 || !platform::hasBackend())
         return;
+    m_firstPressSinceTick = backend().pressCount() + 1;
     startBackendTimer(-1);
 }
 
@@ -420,6 +421,9 @@ void Timer::fire()
     const std::shared_ptr<bool> alive = m_alive;
     // A copy: the tick may replace itself with setTick.
     const std::function<void()> tick = m_tick;
+    // The tick counts the presses made since the previous one began.
+    const platform::PressHorizon horizon(m_firstPressSinceTick);
+    m_firstPressSinceTick = backend().pressCount() + 1;
     tick();
     if (!*alive)
         return;

@@ -125,6 +125,10 @@ public:
     static void setInputGateEnabled(bool enabled);
     static bool inputGateEnabled();
     bool isAsleep() const { return m_asleep; }
+    // The next tick counts the presses from `mark` (platform::nextKeyPressMark) on, not
+    // only those since the timer was started: a timer started again after a wait lets the
+    // presses made during the wait count.
+    void countPressesFrom(uint64_t mark) { m_firstPressSinceTick = mark; }
 
 private:
     friend struct TimerWaker;
@@ -147,6 +151,10 @@ private:
     // The input generation a tick left unchanged with nothing down: while it stays so,
     // ticks are skipped.
     std::optional<quint64> m_quietGeneration;
+    // The first press made after the previous tick began, or after the timer started
+    // (InputService::pressCount() + 1 then): an older one was there before this timer
+    // last looked, and its ticks do not count it.
+    std::optional<quint64> m_firstPressSinceTick;
     // Cleared by the destructor, so that a tick that deletes its own timer returns safely.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
@@ -182,7 +190,10 @@ class StringList {
 public:
     void AddItem(const QString &item) { m_items.append(item); }
     void Clear() { m_items.clear(); }
-    int16_t ListCount() const { return int16_t(m_items.size()); }
+    // Long, not the list box's Integer: a folder listed into it may hold more than
+    // 32,767 names, and a count that wrapped would page through nothing. (No list in
+    // memory comes near the Long's limit.)
+    int32_t ListCount() const { return int32_t(m_items.size()); }
     QString List(int index) const {  // out of range gives an empty string
         return index >= 0 && index < m_items.size() ? m_items.at(index) : QString();
     }

@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QVariant>
 #include <QPixmap>
 #include <QWheelEvent>
 #include <QWidget>
@@ -79,6 +80,9 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
+        // A picture box takes keys, never text: with the keyboard on it, no input method
+        // may open its preedit or candidate window over the picture (the canvas's).
+        setAttribute(Qt::WA_InputMethodEnabled, false);
     }
 
     ~View() override
@@ -95,6 +99,13 @@ public:
         m_box = nullptr;
         hide();
         deleteLater();
+    }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        if (query == Qt::ImEnabled)
+            return false;
+        return QWidget::inputMethodQuery(query);
     }
 
 protected:

@@ -36,10 +36,11 @@ const platform::ShellService::PrintableArea *area()
     if (!doc.failure.isEmpty())
         return nullptr;
     if (!doc.area) {
-        doc.area = platform::backend().printableArea(doc.page);
+        QString why;
+        doc.area = platform::backend().printableArea(doc.page, why);
         if (!doc.area || doc.area->dotsPerInch <= 0 || doc.area->pixels.isEmpty()) {
             doc.area.reset();
-            fail(QStringLiteral("no default printer"));
+            fail(why.isEmpty() ? QStringLiteral("no default printer") : why);
             return nullptr;
         }
     }

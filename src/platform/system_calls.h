@@ -3,6 +3,8 @@
 // local encoding, a descriptor that closes itself, and opening, reading and writing
 // that retry when a signal interrupts them. errno says why a call failed.
 
+#include "platform/files.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -54,7 +56,11 @@ bool writeAll(int descriptor, const char *data, qsizetype size);
 // The whole content of an open regular file, or nothing when it is not a regular
 // file, cannot be read or holds more than `limit` bytes.
 std::optional<QByteArray> readAll(int descriptor, qint64 limit);
-// readAll of the file at `path`, opened read-only with `extraFlags` added.
-std::optional<QByteArray> readNative(const QByteArray &path, int extraFlags, qint64 limit);
+
+// The one way a file from outside is read: the file at `name` in the open folder
+// `folder` (AT_FDCWD: a path), as files::readRegularFile describes it. Opening never
+// waits, whatever lies at the name: a FIFO, a device or a socket is refused after the
+// open, from what the open descriptor says it is, so nothing can be swapped in between.
+ReadResult readOutsideFile(int folder, const QByteArray &name, Links links, qint64 limit);
 
 }  // namespace files::posix

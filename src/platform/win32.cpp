@@ -190,13 +190,77 @@ COLORREF GetPixel(HDC hdc, int x, int y)
 
 // ---- Keys and the cursor ---------------------------------------------------------------
 
+namespace {
+
+std::optional<uint64_t> &pressHorizon()
+{
+    static std::optional<uint64_t> horizon;
+    return horizon;
+}
+
+// The first press that counts at all: the ones before were forgotten. The numbers are
+// the backend's, so a new backend starts from none forgotten.
+uint64_t &pressFloor()
+{
+    static int generation = -1;
+    static uint64_t floor = 0;
+    if (generation != platform::backendGeneration()) {
+        generation = platform::backendGeneration();
+        floor = 0;
+    }
+    return floor;
+}
+
+}  // namespace
+
 int16_t GetAsyncKeyState(int vk)
 {
     platform::Backend &b = backend();
     const bool down = b.isKeyDown(vk);
-    const bool pressed = b.takePressed(vk);
+    // The record is taken either way: a press too old to count is forgotten, not kept
+    // for a later query.
+    const std::optional<quint64> press = b.takePress(vk);
+    const std::optional<uint64_t> horizon = pressHorizon();
+    const bool pressed = press && *press >= pressFloor() && (!horizon || *press >= *horizon);
     return static_cast<int16_t>((down ? 0x8000 : 0) | (pressed ? 1 : 0));
 }
+
+namespace platform {
+
+PressHorizon::PressHorizon(std::optional<uint64_t> firstCountingPress)
+    : m_previous(pressHorizon())
+{
+    if (firstCountingPress)
+        pressHorizon() = firstCountingPress;
+}
+
+PressHorizon::~PressHorizon()
+{
+    pressHorizon() = m_previous;
+}
+
+void forgetKeyPresses()
+{
+    if (hasBackend())
+        backend().forgetPresses();
+}
+
+uint64_t nextKeyPressMark()
+{
+    if (!hasBackend())
+        return 0;
+    // Asking for a key brings the backend's records up to date: the presses that already
+    // arrived were made before this moment and get their numbers first.
+    backend().lastPress(VK_ESCAPE);
+    return backend().pressCount() + 1;
+}
+
+void forgetKeyPressesBefore(uint64_t mark)
+{
+    pressFloor() = std::max(pressFloor(), mark);
+}
+
+}  // namespace platform
 
 BOOL GetCursorPos(POINT *point)
 {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <QImage>
 #include <QRect>
 
@@ -217,8 +218,41 @@ BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF colour, UINT type);
 COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the surface
 
 // Key and button state: the sign bit while down now, the low bit when pressed since the
-// previous query of that key.
+// previous query of that key and recently enough to count (platform::PressHorizon).
 int16_t GetAsyncKeyState(int vk);
+
+namespace platform {
+
+// How recent a press must be to count as "pressed since the previous query". The
+// system keeps that record until somebody asks for the key, however long ago the press
+// was, and a program that asks for a key only now and then would act on a press made
+// seconds earlier in another program. So a press counts only when it was made since the
+// moment of what is being handled: a timer's tick, the beginning of its previous tick (or
+// of the timer); a mouse button message, the press of the click it belongs to. The
+// horizon is the number of the first press that counts (InputService::takePress). It
+// lasts while this object lives; the one it replaced comes back after it. Without one,
+// every press since the previous query counts.
+class PressHorizon {
+public:
+    // Nothing keeps the horizon that is in force.
+    explicit PressHorizon(std::optional<uint64_t> firstCountingPress);
+    ~PressHorizon();
+    PressHorizon(const PressHorizon &) = delete;
+    PressHorizon &operator=(const PressHorizon &) = delete;
+
+private:
+    std::optional<uint64_t> m_previous;
+};
+
+// Forgets every pressed-since record: no press made before now counts any more.
+void forgetKeyPresses();
+// The number the next press will get: a moment to forget the presses before, later.
+uint64_t nextKeyPressMark();
+// No press made before `mark` (from nextKeyPressMark) counts any more; those made since
+// still do.
+void forgetKeyPressesBefore(uint64_t mark);
+
+}  // namespace platform
 BOOL GetCursorPos(POINT *point);
 BOOL SetCursorPos(int x, int y);  // kept inside the screen and the confinement
 BOOL ClipCursor(const RECT *rect);  // null frees the cursor

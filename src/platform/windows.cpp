@@ -129,6 +129,28 @@ bool isDoubleClick(HWND target, QPoint screenPoint)
     return second;
 }
 
+// The press that began each button's current click (indexed by the button's bit: 1, 2,
+// 4): the messages of a click count only the presses made since, whatever lay in the
+// records from before.
+std::optional<quint64> &clickStart(int button)
+{
+    static std::optional<quint64> starts[5];
+    return starts[button];
+}
+
+// The press that begins a click is its button's latest one; its messages count the
+// presses from that one on.
+std::optional<quint64> pressHorizonFor(int button, bool down)
+{
+    if (!platform::hasBackend())
+        return std::nullopt;
+    // The button numbers are also the buttons' virtual-key codes.
+    std::optional<quint64> &start = clickStart(button);
+    if (down || !start)
+        start = platform::backend().lastPress(button);
+    return start;
+}
+
 HWND inputTarget(QPoint screenPoint)
 {
     HWND target = capture();
@@ -495,6 +517,7 @@ void deliverMouseButton(QPoint screenPoint, int button, bool down, WPARAM keySta
     const WPARAM keys = down ? (keyState | bit) : (keyState & ~bit);
     if (down)
         setCapture(target);
+    const platform::PressHorizon horizon(pressHorizonFor(button, down));
     dispatch(target, msg, keys, clientPoint(target, screenPoint));
     if (!down && !(keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))
         setCapture(nullptr);

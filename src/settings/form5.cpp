@@ -3,6 +3,7 @@
 #include "app/forms_access.h"
 #include "app/shared_state.h"
 #include "palette/palette_pictures.h"
+#include "palette/window_places.h"
 #include "platform/controls.h"
 #include "platform/form_style.h"
 #include "toolbar/form1.h"
@@ -51,9 +52,13 @@ Qt::WindowFlags Form5::windowFlags() const
 // the opacity to the toolbar.
 void Form5::Form_Load()
 {
-    Move(shared.MainFormLeftPx * Screen::TwipsPerPixelX(),
-         (shared.MainFormTopPx + 50) * Screen::TwipsPerPixelY(), 220 * Screen::TwipsPerPixelX(),
-         296 * Screen::TwipsPerPixelY());
+    // Just below the toolbar, and wholly on the screen: a toolbar near an edge (or a place
+    // from a hand-edited file) would leave the close picture and tabs out of reach.
+    const QPoint place = palette::placeOnScreen(shared.MainFormLeftPx, int64_t(shared.MainFormTopPx) + 50,
+                                                QSize(220, 296),
+                                                QSize(Screen::WidthPixels(), Screen::HeightPixels()));
+    Move(place.x() * Screen::TwipsPerPixelX(), place.y() * Screen::TwipsPerPixelY(),
+         220 * Screen::TwipsPerPixelX(), 296 * Screen::TwipsPerPixelY());
 
     // The bar's range is 5 to 100: a value above it (only from a hand-edited file) becomes
     // 100 with the bar, whose change handler takes it over.

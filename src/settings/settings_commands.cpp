@@ -16,7 +16,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace settings {
 namespace {
@@ -30,28 +32,68 @@ QString messageName(pictures::Folder folder)
 }
 
 // The names a save gives a file when its own name is taken: name.bmp, name_2.bmp, …
-QString candidateName(const QString &name, int number)
+// They are the file system's bytes, so that a name that is not UTF-8 is kept as it is.
+QByteArray candidateName(const QByteArray &name, int number)
 {
     if (number == 1)
         return name;
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > 0 ? name.left(dot) : name;
-    const QString extension = dot > 0 ? name.mid(dot) : QString();
-    return stem + QStringLiteral("_%1").arg(number) + extension;
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArray stem = dot > 0 ? name.left(dot) : name;
+    const QByteArray extension = dot > 0 ? name.mid(dot) : QByteArray();
+    return stem + '_' + QByteArray::number(number) + extension;
 }
 
 // Whether a file of these bytes is there already under the name or one of its
-// follow-on names. The names are taken in turn up to the first free one.
-bool alreadyThere(const QString &folder, const QString &name, const QByteArray &bytes)
+// follow-on names. The names are taken in turn up to the first free one; whatever is
+// no regular file takes its name without being opened for good (a FIFO never answers).
+bool alreadyThere(const QString &folder, const QByteArray &name, const QByteArray &bytes)
 {
     for (int number = 1;; ++number) {
-        const QString path = folder + QLatin1Char('/') + candidateName(name, number);
+        const QByteArray candidate = candidateName(name, number);
         // A dangling link takes a name too: a new file never goes there.
-        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        if (!files::entryExists(folder, candidate))
             return false;
         // A longer file is told apart without reading it all.
-        if (const std::optional<QByteArray> there = files::readFile(path, bytes.size()); there && *there == bytes)
+        const files::ReadResult there =
+            files::readRegularFileAt(folder, candidate, files::Links::Follow, bytes.size());
+        if (there.bytes && *there.bytes == bytes)
             return true;
+    }
+}
+
+// A path for standard error: the name's own bytes, with control characters written as
+// \xNN so that a name can neither end the line nor pass for another one.
+QByteArray printablePath(const QString &folder, const QByteArray &name)
+{
+    QByteArray path = QFile::encodeName(QDir::cleanPath(folder)) + '/';
+    for (const char c : name) {
+        const uchar byte = uchar(c);
+        if (byte < 0x20 || byte == 0x7f)
+            path += "\\x" + QByteArray::number(byte, 16).rightJustified(2, '0');
+        else
+            path += c;
+    }
+    return path;
+}
+
+void reportNotCopied(const QString &from, const QByteArray &name, const QString &to,
+                     const QString &reason)
+{
+    std::fprintf(stderr, "inkveil: %s is not copied into %s: %s\n",
+                 printablePath(from, name).constData(),
+                 QFile::encodeName(QDir::cleanPath(to)).constData(), qPrintable(reason));
+}
+
+// Why an entry that is no regular file stays where it is.
+QString reasonNotCopied(files::EntryKind kind)
+{
+    switch (kind) {
+    case files::EntryKind::Folder:
+        return QStringLiteral("a folder (only the files beside it are copied)");
+    case files::EntryKind::SymbolicLink:
+        return QStringLiteral("a symbolic link");
+    default:
+        return QStringLiteral("not a regular file");
     }
 }
 
@@ -95,19 +137,35 @@ bool copyKeepingEveryPicture(const QString &from, const QString &to)
 {
     if (!files::isFolder(from) || !files::isFolder(to))
         return false;
-    for (const QString &name : files::listFileNames(from)) {
-        const std::optional<QByteArray> bytes = files::readFile(from + QLatin1Char('/') + name);
-        if (!bytes)
-            return false;
-        if (alreadyThere(to, name, *bytes))
+    const std::optional<std::vector<files::Entry>> entries = files::listEntries(from);
+    if (!entries)
+        return false;
+    bool everyFileCopied = true;
+    for (const files::Entry &entry : *entries) {
+        if (entry.kind != files::EntryKind::RegularFile) {
+            reportNotCopied(from, entry.name, to, reasonNotCopied(entry.kind));
             continue;
-        const int dot = name.lastIndexOf(QLatin1Char('.'));
-        const QString stem = dot > 0 ? name.left(dot) : name;
-        const QString extension = dot > 0 ? name.mid(dot) : QString();
-        if (!files::createNewFile(to, stem, extension, *bytes))
-            return false;
+        }
+        // Refused, not followed: an entry that became a link or a FIFO since the listing.
+        const files::ReadResult read =
+            files::readRegularFileAt(from, entry.name, files::Links::Refuse);
+        if (!read.bytes) {
+            reportNotCopied(from, entry.name, to, read.failure);
+            everyFileCopied = false;
+            continue;
+        }
+        if (alreadyThere(to, entry.name, *read.bytes))
+            continue;
+        const qsizetype dot = entry.name.lastIndexOf('.');
+        const QByteArray stem = dot > 0 ? entry.name.left(dot) : entry.name;
+        const QByteArray extension = dot > 0 ? entry.name.mid(dot) : QByteArray();
+        // The copy is never more open than the picture it copies.
+        if (!files::createNewFileAt(to, stem, extension, *read.bytes, read.permissions)) {
+            reportNotCopied(from, entry.name, to, QString::fromLocal8Bit(std::strerror(errno)));
+            everyFileCopied = false;
+        }
     }
-    return true;
+    return everyFileCopied;
 }
 
 bool transferCutSaves()

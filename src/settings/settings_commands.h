@@ -27,7 +27,11 @@ void deletePictureFolder(pictures::Folder folder);
 // Copies every plain file of `from` into `to` without ever replacing one: a file whose
 // content is already there under its name, or under one of the names a save gives when
 // its own is taken (name_2.bmp, name_3.bmp, …), is skipped; any other goes in under the
-// first free of those names. False at the first failure.
+// first free of those names, with no more permissions than it has. Names are taken as
+// the file system's bytes, UTF-8 or not. What is not copied (a subfolder, a link, a
+// FIFO or device, a file that cannot be read or written) is named on standard error
+// with the reason, and the copy goes on; nothing is ever waited on. False when a plain
+// file could not be copied, or when either folder is not there.
 bool copyKeepingEveryPicture(const QString &from, const QString &to);
 
 // Asks whether to copy CutSave's pictures into PicSave; on Yes makes PicSave if it is

@@ -250,6 +250,10 @@ void Form1::mnu_表示_Click()
     shared.MainFormHidden = 0;
     Show();
     restoreOnTop();
+    // The buttons' handlers and the hotkey timer count only presses made from now on:
+    // the clicks that brought the toolbar back (the tray icon's, the menu's right button)
+    // are no right button held over a button later.
+    platform::forgetKeyPresses();
 
     if (shared.MainFormAlphaOn == 1)
         フォーム1の不透明度を指定();

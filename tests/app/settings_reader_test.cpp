@@ -43,6 +43,9 @@ TEST(ValueReaderTest, ReadsFieldsAsTheSettingsFileHoldsThem)
         {"leading zeros and minus zero", "007\r\n-0", {7, 0}},
         {"trailing comma leaves nothing", "1,", {1}},
         {"terminator alone", ",", {std::nullopt}},
+        {"blank lines after the last value are no data", "1\r\n\r\n  \r\n\n\r", {1}},
+        {"nothing but blank lines", "\r\n \r\n", {}},
+        {"a blank line before a value is an empty field", "1\r\n\r\n2\r\n\r\n", {1, std::nullopt, 2}},
     };
     for (const Row &row : rows) {
         settings::ValueReader reader(row.data);

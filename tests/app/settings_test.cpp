@@ -5,13 +5,20 @@
 
 #include "program_fixture.h"
 
+#include "../support/fifo_feeder.h"
+
+#include <QTemporaryDir>
+
 #include <array>
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -193,6 +200,177 @@ TEST_F(SettingsTest, UnreadableFileIsNeverWrittenOver)
     ASSERT_TRUE(QFile::remove(settingsPath()));
     SaveSettings();
     EXPECT_EQ(settingsContent(), fileOf(Defaults));
+}
+
+// Whatever lies at the file's name, the start goes on at once: a FIFO (fed by the test,
+// so that a load that waits on it reads values instead of hanging), a folder or a device
+// gives the defaults, the real reason on standard error at the load and at the first
+// save, and stays as it is.
+TEST_F(SettingsTest, WhatIsNoRegularFileIsRefusedWithTheReason)
+{
+    enum class Kind { Fifo, LinkToFifo, Folder, LinkToDevice };
+    struct Row {
+        const char *name;
+        Kind kind;
+        std::string reason;
+    } rows[] = {
+        {"a FIFO", Kind::Fifo, "not a regular file"},
+        {"a link to a FIFO", Kind::LinkToFifo, "not a regular file"},
+        {"a folder", Kind::Folder, std::strerror(EISDIR)},
+        {"a link to a device", Kind::LinkToDevice, "not a regular file"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        restart();
+        QTemporaryDir elsewhere;
+        std::unique_ptr<FifoFeeder> fifo;
+        const QByteArray name = QFile::encodeName(settingsPath());
+        switch (row.kind) {
+        case Kind::Fifo:
+            fifo = std::make_unique<FifoFeeder>(settingsPath(), fileOf(AllSet));
+            break;
+        case Kind::LinkToFifo:
+            fifo = std::make_unique<FifoFeeder>(elsewhere.filePath("fifo"), fileOf(AllSet));
+            ASSERT_TRUE(QFile::link(elsewhere.filePath("fifo"), settingsPath()));
+            break;
+        case Kind::Folder:
+            ASSERT_TRUE(QDir(programFolder()).mkdir(QStringLiteral("Veilpen.ini")));
+            break;
+        case Kind::LinkToDevice:
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), settingsPath()));
+            break;
+        }
+        if (fifo)
+            ASSERT_TRUE(fifo->valid());
+        struct stat before;
+        ASSERT_EQ(::lstat(name.constData(), &before), 0);
+
+        testing::internal::CaptureStderr();
+        InitGlobals();
+        const std::string atLoad = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(persisted(shared), Defaults);
+        EXPECT_NE(atLoad.find(name.toStdString()), std::string::npos) << atLoad;
+        EXPECT_NE(atLoad.find("(" + row.reason + ")"), std::string::npos) << atLoad;
+
+        testing::internal::CaptureStderr();
+        SaveSettings();
+        SaveSettings();
+        const std::string atSaves = testing::internal::GetCapturedStderr();
+        EXPECT_NE(atSaves.find("(" + row.reason + ")"), std::string::npos) << atSaves;
+        EXPECT_EQ(atSaves.find("inkveil:"), atSaves.rfind("inkveil:")) << "said once: " << atSaves;
+
+        if (fifo)
+            EXPECT_FALSE(fifo->readerWaited());
+        struct stat after;
+        ASSERT_EQ(::lstat(name.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the entry at the name is left as it is";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        // System: FIFOs and devices are listed as well.
+        EXPECT_EQ(QDir(programFolder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                                  | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("Veilpen.ini")});
+        EXPECT_TRUE(sim().messageBoxes.empty());
+    }
+}
+
+// Blank lines after the last value (an editor's final empty line, a CR LF more) are no
+// data: the file counts as whole, with no copy and nothing said; a blank line before a
+// value still ends the reading.
+TEST_F(SettingsTest, TrailingBlankLinesAreHarmless)
+{
+    const QByteArray allSet = fileOf(AllSet);
+    const Values fiveSet = {10, 20, 30, 40, 7, 2, 0, 0, 0, 0, 255, 0, 0, 1, 0, 1, 2, 3, 4, 5, 6,
+                            0, 0, 0, 0};
+    struct Row {
+        const char *name;
+        QByteArray file;
+        Values afterLoad;
+        bool whole;
+    } rows[] = {
+        {"one empty line", allSet + "\r\n", AllSet, true},
+        {"several empty lines", allSet + "\r\n\r\n\r\n", AllSet, true},
+        {"a bare LF and spaces", allSet + "\n  \r\n ", AllSet, true},
+        {"five values and an empty line", "10\r\n20\r\n30\r\n40\r\n7\r\n\r\n", fiveSet, true},
+        {"fifty lines and an empty line", fileOf(Values{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+                                                        7, 7, 7, 7, 7, 7, 7, 7, 7, 7})
+                                              + allSet + "\r\n",
+         AllSet, true},
+        {"an empty line before the last value", "10\r\n20\r\n30\r\n40\r\n\r\n7\r\n",
+         {10, 20, 30, 40, 3, 2, 0, 0, 0, 0, 255, 0, 0, 1, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0}, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        restart();
+        writeSettings(row.file);
+        InitGlobals();
+        EXPECT_EQ(persisted(shared), row.afterLoad);
+        testing::internal::CaptureStderr();
+        SaveSettings();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.empty(), row.whole) << said;
+        EXPECT_EQ(settingsContent(), fileOf(persisted(shared)));
+        QStringList entries{QStringLiteral("Veilpen.ini")};
+        if (!row.whole)
+            entries.append(QStringLiteral("Veilpen.ini.bad"));
+        EXPECT_EQ(programFolderEntries(), entries);
+    }
+}
+
+// The copy of a damaged file is never more open than the file: it keeps at most the
+// file's permissions. Where the name is a link (to a file the program never wrote, here
+// a private one), no copy is made through it at all: standard error says so, the save
+// replaces the link, and the file it points to stays as it was.
+TEST_F(SettingsTest, TheCopyOfADamagedFileIsNeverMoreOpenThanTheFile)
+{
+    const QByteArray damaged = "5\r\n6\r\nx7\r\n";
+    const mode_t savedMask = ::umask(022);
+    struct Row {
+        const char *name;
+        bool link;
+        mode_t permissions;
+    } rows[] = {
+        {"a private file", false, 0600},
+        {"a file only its group may read", false, 0640},
+        {"a link to a private file", true, 0600},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        restart();
+        QTemporaryDir elsewhere;
+        const QString target = row.link ? elsewhere.filePath("private.ini") : settingsPath();
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), row.permissions), 0);
+        if (row.link)
+            ASSERT_TRUE(QFile::link(target, settingsPath()));
+
+        InitGlobals();
+        EXPECT_EQ(persisted(shared)[1], 6);
+        testing::internal::CaptureStderr();
+        SaveSettings();
+        SaveSettings();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("inkveil:"), said.rfind("inkveil:")) << "said once: " << said;
+        EXPECT_EQ(settingsContent(), fileOf(persisted(shared)));
+        const QString copy = settingsPath() + QStringLiteral(".bad");
+        if (row.link) {
+            EXPECT_NE(said.find("symbolic link"), std::string::npos) << said;
+            EXPECT_FALSE(QFileInfo::exists(copy));
+            EXPECT_FALSE(QFileInfo(settingsPath()).isSymLink());
+            QFile original(target);
+            ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+            EXPECT_EQ(original.readAll(), damaged);
+        } else {
+            EXPECT_EQ(fileContent(QStringLiteral("Veilpen.ini.bad")), damaged);
+            struct stat info;
+            ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, row.permissions);
+        }
+    }
+    ::umask(savedMask);
 }
 
 TEST_F(SettingsTest, LoadAndSaveTable)

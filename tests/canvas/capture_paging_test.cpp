@@ -9,7 +9,15 @@
 #include "platform/controls.h"
 #include "platform/files.h"
 
+#include "../support/fifo_feeder.h"
+
 #include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace capture {
 namespace {
@@ -128,6 +136,84 @@ TEST_F(PagingTest, NamesThatAreNoPicturesAndDamagedFiles)
     pageUp();  // d.bmp
     EXPECT_EQ(shownColour(), Green);
     EXPECT_EQ(shared.PicSaveIndex, 3);
+}
+
+// A picture replaced by a FIFO (or a link to one) after the list was read: the step
+// answers at once and shows nothing, the canvas keeps its picture and the next step goes
+// on. The FIFO is fed a picture of its own, which a read that waited would show.
+TEST_F(PagingTest, APictureReplacedByAFifoShowsNothingAndNeverWaits)
+{
+    struct Case {
+        const char *name;
+        bool link;
+    };
+    const Case cases[] = {{"a FIFO", false}, {"a link to a FIFO", true}};
+    const std::optional<QByteArray> fed = bmp::encode(solid(Screen, Blue));
+    ASSERT_TRUE(fed);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setScreenSize(Screen);
+        QDir(programFolder()).mkdir(QStringLiteral("PicSave"));
+        saveColours({{"a.bmp", Red}, {"b.bmp", Green}, {"c.bmp", Red}});
+        startProgram({{LineHotkeyHome, 1}});
+        openCapture(ModeLine);
+        pageUp();  // a.bmp
+        ASSERT_EQ(shownColour(), Red);
+
+        const QString picture = programFolder() + QStringLiteral("/PicSave/b.bmp");
+        ASSERT_TRUE(QFile::remove(picture));
+        QTemporaryDir elsewhere;
+        const QString fifoPath = c.link ? elsewhere.filePath("fifo") : picture;
+        FifoFeeder fifo(fifoPath, *fed);
+        ASSERT_TRUE(fifo.valid());
+        if (c.link)
+            ASSERT_TRUE(QFile::link(fifoPath, picture));
+        const QImage before = canvas().Picture1->surface().copy();
+        pageUp();  // b.bmp, no picture now
+        EXPECT_FALSE(fifo.readerWaited());
+        EXPECT_EQ(shared.PicSaveIndex, 1);
+        EXPECT_TRUE(samePixels(canvas().Picture1->surface(), before));
+        EXPECT_TRUE(capturing());
+        pageUp();  // c.bmp
+        EXPECT_EQ(shared.PicSaveIndex, 2);
+        EXPECT_EQ(shownColour(), Red);
+        sim().tapKey(VK_ESCAPE);
+        sim().advance(500);
+        restart();
+    }
+}
+
+// More than 32,767 files: the count and the position hold the whole folder, so a step
+// back from the first picture reaches the last one, and the palette's counter shows it.
+TEST_F(PagingTest, AFolderOfMoreThan32767FilesPagesToItsEnd)
+{
+    setScreenSize(QSize(1024, 768));
+    const QByteArray folder = QFile::encodeName(programFolder() + QStringLiteral("/PicSave"));
+    constexpr int Files = 32770;
+    // Empty files, made directly: all but the first and the last are never read.
+    for (int number = 1; number < Files - 1; ++number) {
+        const QByteArray path = folder + "/b" + QByteArray::number(number).rightJustified(5, '0') + ".bmp";
+        const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(file, 0) << path.constData();
+        ::close(file);
+    }
+    saveColours({{"a.bmp", Red}, {"z.bmp", Blue}});
+    startProgram({{LineHotkeyHome, 1}});
+    openCapture(ModeFill);
+    ASSERT_EQ(canvas().List1.ListCount(), Files);
+    pageDown();  // the first step of the capture: a.bmp
+    EXPECT_EQ(shownColour(), Red);
+    pageDown();  // back from the first: the last
+    EXPECT_EQ(shared.PicSaveIndex, Files - 1);
+    EXPECT_EQ(shownColour(), Blue);
+    canvas().キャプチャ中の設定画面表示();
+    sim().settle();
+    ASSERT_TRUE(paletteOpen());
+    EXPECT_EQ(palette().Label2[3]->text(), QString::number(Files));
+    // And forward from the last wraps to the first.
+    clickAt(windows::screenRect(palette().右PicSaveLoad->hWnd()).center());
+    EXPECT_EQ(shared.PicSaveIndex, 0);
+    EXPECT_EQ(shownColour(), Red);
 }
 
 // An empty folder leaves everything as it was; a missing one is made at capture start.

@@ -128,6 +128,14 @@ TEST_F(PaletteTest, OpensAtItsPlaceAndHoldsTheCursor)
         {"none remembered, full HD", {1920, 1080}, {0, 0}, {863, 294}},
         {"only the left remembered", {1024, 768}, {50, 0}, {50, 0}},
         {"only the top remembered", {1024, 768}, {0, 60}, {0, 60}},
+        {"remembered half off the right edge", {1024, 768}, {900, 200}, {900, 200}},
+        // A place where the palette would miss the screen counts as none, however far
+        // off it is: the sums of the place and the size must not overflow on the way.
+        {"remembered just off the right edge", {1024, 768}, {1024, 200}, {415, 138}},
+        {"left beyond the twips range", {1024, 768}, {143165577, 200}, {415, 138}},
+        {"left at the largest value", {1024, 768}, {2147483647, 200}, {415, 138}},
+        {"top near the largest value", {1024, 768}, {300, 2147483600}, {415, 138}},
+        {"both at the smallest value", {1024, 768}, {-2147483647 - 1, -2147483647 - 1}, {415, 138}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +148,8 @@ TEST_F(PaletteTest, OpensAtItsPlaceAndHoldsTheCursor)
         const QRect expected(c.at, PaletteSize);
         EXPECT_EQ(rectOf(palette().hWnd()), expected);
         ASSERT_TRUE(sim().confinement.has_value());
-        EXPECT_EQ(*sim().confinement, expected);
+        // The cursor is held in the part of the palette on the screen.
+        EXPECT_EQ(*sim().confinement, expected.intersected(QRect(QPoint(0, 0), c.screen)));
         EXPECT_TRUE(expected.contains(sim().cursorPos()));
         // The cursor cannot be pushed out.
         sim().mouseMove({c.screen.width() - 1, c.screen.height() - 1});
@@ -227,8 +236,8 @@ TEST_F(PaletteTest, EachCloseCommandRestoresTheCanvas)
     }
 }
 
-// Dragging by the title or the background moves the window; the cursor is then held
-// inside the new place, and closing remembers it.
+// Dragging by the title or the background, with any button, moves the window until that
+// button goes up; the cursor is then held inside the new place, and closing remembers it.
 TEST_F(PaletteTest, DraggingMovesTheWindowAndTheConfinement)
 {
     struct Case {
@@ -239,29 +248,36 @@ TEST_F(PaletteTest, DraggingMovesTheWindowAndTheConfinement)
         {"by the title", {96, 10}},
         {"by the background", {150, 280}},
     };
+    const struct {
+        const char *name;
+        int button;
+    } buttons[] = {{"left", 1}, {"right", 2}, {"middle", 4}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        startProgram({{LineHotkeyHome, 1}, {LinePaletteLeft, 300}, {LinePaletteTop, 200}});
-        openCapture();
-        canvas().キャプチャ中の設定画面表示();
-        sim().settle();
-        ASSERT_TRUE(paletteOpen());
-        const QPoint start = QPoint(300, 200) + c.grab;
-        sim().mouseMove(start);
-        sim().settle();
-        sim().schedule(10, [&] { sim().mouseMove(start + QPoint(100, 40)); });
-        sim().schedule(20, [&] { sim().mouseMove(start + QPoint(250, 90)); });
-        sim().schedule(30, [&] { sim().mouseUp(1); });
-        sim().mouseDown(1);
-        sim().settle();
-        const QRect moved(QPoint(550, 290), PaletteSize);
-        EXPECT_EQ(rectOf(palette().hWnd()), moved);
-        ASSERT_TRUE(sim().confinement.has_value());
-        EXPECT_EQ(*sim().confinement, moved);
-        EXPECT_TRUE(paletteOpen());
-        palette().Picばつ_Click();
-        EXPECT_EQ(QPoint(shared.PaletteLeftPx, shared.PaletteTopPx), moved.topLeft());
-        restart();
+        for (const auto &b : buttons) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(b.name);
+            startProgram({{LineHotkeyHome, 1}, {LinePaletteLeft, 300}, {LinePaletteTop, 200}});
+            openCapture();
+            canvas().キャプチャ中の設定画面表示();
+            sim().settle();
+            ASSERT_TRUE(paletteOpen());
+            const QPoint start = QPoint(300, 200) + c.grab;
+            sim().mouseMove(start);
+            sim().settle();
+            sim().schedule(10, [&] { sim().mouseMove(start + QPoint(100, 40)); });
+            sim().schedule(20, [&] { sim().mouseMove(start + QPoint(250, 90)); });
+            sim().schedule(30, [&, button = b.button] { sim().mouseUp(button); });
+            sim().mouseDown(b.button);
+            sim().settle();
+            const QRect moved(QPoint(550, 290), PaletteSize);
+            EXPECT_EQ(rectOf(palette().hWnd()), moved);
+            ASSERT_TRUE(sim().confinement.has_value());
+            EXPECT_EQ(*sim().confinement, moved);
+            EXPECT_TRUE(paletteOpen());
+            palette().Picばつ_Click();
+            EXPECT_EQ(QPoint(shared.PaletteLeftPx, shared.PaletteTopPx), moved.topLeft());
+            restart();
+        }
     }
 }
 

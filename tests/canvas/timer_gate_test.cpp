@@ -133,8 +133,9 @@ TEST_F(TimerGateTest, TheGateChangesNothingThatTheProgramDoes)
                  pressAt(sim, VK_MBUTTON, at, 30);
              step(3000);
          }},
-        // The detector's tick ends before Home is asked; the tick after it sees the
-        // press that is still waiting, though no input came meanwhile.
+        // The detector's tick ends before Home is asked; Home was pressed before that
+        // tick began, so the tick after it counts it no more, whether or not the timer
+        // slept before the presses.
         {"a wheel tap and a Home tap together", {{LineHotkeyWheel4, 1}, {LineHotkeyHome, 1}},
          [](CaptureTest &, SimBackend &sim, const std::function<void(int)> &step) {
              step(300);

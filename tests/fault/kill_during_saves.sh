@@ -22,31 +22,63 @@ export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 echo "kill_during_saves $kind: $runs runs, seed $seed"
 
+# The clock of the waits: seconds since boot, which a change of the date does not move.
+uptime_now() {
+    read -r now _ </proc/uptime
+    now=${now%.*}
+}
+# How a driver that has been waited for ended, from its status.
+ending_of() {  # status
+    if [ "$1" -gt 128 ]; then echo "killed by signal $(($1 - 128))"; else echo "exit status $1"; fi
+}
+
 files=0 removed=0
 for ((run = 1; run <= runs; run++)); do
-    out=$work/out
-    "$driver" "$kind" "$folder" "$run" >"$out" 2>"$work/err" &
+    # Each run's output goes to files of its own, made empty before the driver starts:
+    # the redirections of a command started with & are made by the new process, which on
+    # a loaded machine may run only after the wait below has looked, and a file shared
+    # with the last run would still say "ready" from then.
+    out=$work/out-$run
+    err=$work/err-$run
+    : >"$out"
+    : >"$err"
+    "$driver" "$kind" "$folder" "$run" >"$out" 2>"$err" &
     pid=$!
     # Saves begin once the driver says so; the kill comes 0-30 ms into them. The wait is
-    # bounded by the clock, not by a count of pauses: on a loaded machine a pause can
-    # fail at once.
-    deadline=$((SECONDS + 120))
-    until grep -q ready "$out" 2>/dev/null; do
+    # bounded by the clock, not by a count of pauses, so that a loaded machine that
+    # starts the driver slowly is waited for.
+    uptime_now
+    deadline=$((now + 120))
+    late=
+    until grep -q ready "$out"; do
         kill -0 "$pid" 2>/dev/null || break
-        [ "$SECONDS" -lt "$deadline" ] || break
+        uptime_now
+        [ "$now" -lt "$deadline" ] || { late=1; break; }
         sleep 0.005
     done
-    grep -q ready "$out" || { echo "run $run: the driver did not start: $(cat "$work/err")" >&2; exit 1; }
+    if ! grep -q ready "$out"; then
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid"
+        status=$?
+        pid=
+        if [ -n "$late" ]; then how="no \"ready\" within 120 s, then $(ending_of "$status")"
+        else how="it ended before \"ready\", $(ending_of "$status")"; fi
+        echo "run $run: the driver did not start ($how); its standard error: $(cat "$err")" >&2
+        exit 1
+    fi
     sleep "0.0$(printf '%02d' $((RANDOM % 30)))"
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     pid=
-    if grep -q '^save_driver:' "$work/err"; then
-        echo "run $run: $(cat "$work/err")" >&2
+    if grep -q '^save_driver:' "$err"; then
+        echo "run $run: $(cat "$err")" >&2
         exit 1
     fi
-    if ! result=$("$driver" check "$folder" 2>"$work/err"); then
-        echo "run $run: $(cat "$work/err")" >&2
+    rm -f "$out" "$err"
+    err=$work/check-err
+    if ! result=$("$driver" check "$folder" 2>"$err"); then
+        status=$?
+        echo "run $run: the check failed ($(ending_of "$status")): $(cat "$err")" >&2
         exit 1
     fi
     read -r _ checked _ temporaries _ <<<"$result"

@@ -1,6 +1,8 @@
 #include "platform/bmp.h"
 #include "platform/files.h"
 
+#include "../support/fifo_feeder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,12 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -412,6 +417,171 @@ TEST(FolderTest, QueriesAndCreation)
 
     EXPECT_EQ(files::readFile(dir.filePath("folder")), std::nullopt);
     EXPECT_EQ(files::readFile(dir.filePath("missing")), std::nullopt);
+}
+
+// ---------------------------------------------------------------------------
+// Reading what lies outside
+
+// Whatever lies at a name, a read answers at once: a FIFO (fed by the test, so that a
+// read that waits for it gets bytes instead of hanging) or a device is refused with the
+// reason, and so is a link where links are refused.
+TEST(ReadRegularFileTest, RefusesWhatIsNoRegularFileWithoutWaiting)
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("file"), "content");
+    ::chmod(QFile::encodeName(dir.filePath("file")).constData(), 0640);
+    ASSERT_TRUE(QDir().mkdir(dir.filePath("folder")));
+    FifoFeeder fifo(dir.filePath("fifo"), "fed through the FIFO");
+    ASSERT_TRUE(fifo.valid());
+    makeLink(dir.filePath("fifo"), dir.filePath("link to the fifo"));
+    makeLink(dir.filePath("file"), dir.filePath("link to the file"));
+    makeLink("/dev/zero", dir.filePath("link to a device"));
+    makeLink(dir.filePath("nowhere"), dir.filePath("dangling"));
+
+    using files::Links;
+    struct Row {
+        const char *name;
+        const char *path;
+        Links links;
+        qint64 mostBytes;
+        std::optional<QByteArray> bytes;
+        std::string failure;  // empty: read
+        bool throughLink = false;
+    };
+    constexpr qint64 Any = std::numeric_limits<qint64>::max();
+    const Row rows[] = {
+        {"a regular file", "file", Links::Refuse, Any, QByteArray("content"), ""},
+        {"a link to one, followed", "link to the file", Links::Follow, Any, QByteArray("content"),
+         "", true},
+        {"a link to one, refused", "link to the file", Links::Refuse, Any, std::nullopt,
+         "a symbolic link"},
+        {"a FIFO", "fifo", Links::Follow, Any, std::nullopt, "not a regular file"},
+        {"a link to a FIFO", "link to the fifo", Links::Follow, Any, std::nullopt,
+         "not a regular file"},
+        {"a link to a FIFO, refused", "link to the fifo", Links::Refuse, Any, std::nullopt,
+         "a symbolic link"},
+        {"a device", "link to a device", Links::Follow, Any, std::nullopt, "not a regular file"},
+        {"a folder", "folder", Links::Follow, Any, std::nullopt, std::strerror(EISDIR)},
+        {"too large", "file", Links::Follow, 6, std::nullopt, std::strerror(EFBIG)},
+        {"exactly the limit", "file", Links::Follow, 7, QByteArray("content"), ""},
+        {"missing", "missing", Links::Follow, Any, std::nullopt, std::strerror(ENOENT)},
+        {"dangling link", "dangling", Links::Follow, Any, std::nullopt, std::strerror(ENOENT)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const files::ReadResult read =
+            files::readRegularFile(dir.filePath(row.path), row.links, row.mostBytes);
+        EXPECT_EQ(read.bytes, row.bytes);
+        EXPECT_EQ(read.failure.toStdString(), row.failure);
+        if (read.bytes) {
+            EXPECT_EQ(read.permissions, 0640u);
+            EXPECT_EQ(read.throughLink, row.throughLink);
+        }
+        // The short forms read the same way.
+        if (row.links == Links::Follow && row.mostBytes == Any)
+            EXPECT_EQ(files::readFile(dir.filePath(row.path)), row.bytes);
+    }
+    EXPECT_FALSE(fifo.readerWaited());
+    EXPECT_TRUE(fs::is_fifo(fsPath(dir.filePath("fifo"))));
+}
+
+// A picture file that is a FIFO (or a link to one) reads as no picture, at once.
+TEST(ReadRegularFileTest, APictureThatIsAFifoIsNoPicture)
+{
+    QTemporaryDir dir;
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 20, 30));
+    const std::optional<QByteArray> encoded = bmp::encode(picture);
+    ASSERT_TRUE(encoded);
+    FifoFeeder fifo(dir.filePath("a.bmp"), *encoded);
+    ASSERT_TRUE(fifo.valid());
+    makeLink(dir.filePath("a.bmp"), dir.filePath("b.bmp"));
+    for (const char *name : {"a.bmp", "b.bmp"})
+        EXPECT_FALSE(bmp::load(dir.filePath(name)).has_value()) << name;
+    EXPECT_FALSE(fifo.readerWaited());
+}
+
+// Names as bytes: every entry is listed with its kind, whatever its name's bytes, and a
+// file named by bytes that are no UTF-8 is read and made under exactly those bytes.
+TEST(NamesAsBytesTest, ListReadAndCreateByTheNamesOwnBytes)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray latin1 = "caf\xe9.bmp";  // Latin-1, not UTF-8
+    const auto writeNative = [&folder](const QByteArray &name, const QByteArray &bytes) {
+        const int descriptor = ::open((folder + '/' + name).constData(),
+                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(descriptor, 0);
+        ASSERT_EQ(::write(descriptor, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(descriptor);
+    };
+    writeNative(latin1, "latin");
+    writeNative("b.bmp", "b");
+    ASSERT_TRUE(QDir().mkdir(dir.filePath("sub")));
+    ASSERT_EQ(::mkfifo((folder + "/fifo").constData(), 0600), 0);
+    makeLink(dir.filePath("b.bmp"), dir.filePath("link"));
+
+    const auto entries = files::listEntries(dir.path());
+    ASSERT_TRUE(entries);
+    std::vector<std::pair<QByteArray, files::EntryKind>> listed;
+    for (const files::Entry &entry : *entries)
+        listed.emplace_back(entry.name, entry.kind);
+    using files::EntryKind;
+    const std::vector<std::pair<QByteArray, files::EntryKind>> expected = {
+        {"b.bmp", EntryKind::RegularFile}, {latin1, EntryKind::RegularFile},
+        {"fifo", EntryKind::Other}, {"link", EntryKind::SymbolicLink},
+        {"sub", EntryKind::Folder}};
+    EXPECT_EQ(listed, expected);
+    EXPECT_FALSE(files::listEntries(dir.filePath("missing")));
+
+    EXPECT_EQ(files::readRegularFileAt(dir.path(), latin1, files::Links::Refuse).bytes,
+              QByteArray("latin"));
+    EXPECT_EQ(files::readRegularFileAt(dir.path(), "fifo", files::Links::Follow).failure,
+              QStringLiteral("not a regular file"));
+    EXPECT_FALSE(files::readRegularFileAt(dir.path(), "../b.bmp", files::Links::Follow).bytes);
+    EXPECT_TRUE(files::entryExists(dir.path(), latin1));
+    EXPECT_FALSE(files::entryExists(dir.path(), "caf\xc3\xa9.bmp"));
+    EXPECT_FALSE(files::entryExists(dir.path(), "sub/x"));
+
+    // The name taken: the next one, in the same bytes, with the permissions asked for.
+    const auto made = files::createNewFileAt(dir.path(), "caf\xe9", ".bmp", "new", 0600);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(*made, QByteArray("caf\xe9_2.bmp"));
+    EXPECT_EQ(files::readRegularFileAt(dir.path(), *made, files::Links::Refuse).bytes,
+              QByteArray("new"));
+    struct stat info;
+    ASSERT_EQ(::stat((folder + '/' + *made).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(files::readRegularFileAt(dir.path(), latin1, files::Links::Refuse).bytes,
+              QByteArray("latin"));
+    EXPECT_FALSE(files::createNewFileAt(dir.path(), "a/b", ".bmp", "x"));
+}
+
+// A copy made with its original's permissions is never more open than the original,
+// whatever the umask would let through.
+TEST(CreateFileTest, TakesThePermissionsItIsGiven)
+{
+    QTemporaryDir dir;
+    const mode_t saved = ::umask(022);
+    struct Row {
+        const char *name;
+        uint permissions;
+        uint expected;
+    } rows[] = {
+        {"a new file", files::NewFilePermissions, 0644},
+        {"a private original", 0600, 0600},
+        {"no execute or set-id bits", 04755, 0644},
+    };
+    int number = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.filePath(QString::number(++number));
+        ASSERT_TRUE(files::createFile(path, "bytes", row.permissions));
+        struct stat info;
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, row.expected);
+    }
+    ::umask(saved);
 }
 
 // ---------------------------------------------------------------------------

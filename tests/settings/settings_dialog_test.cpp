@@ -28,6 +28,64 @@ TEST_F(SettingsTest, OpensBelowTheToolbarOnTheFirstTab)
     EXPECT_TRUE(Form5::WebAddress.startsWith(QStringLiteral("https://")));
 }
 
+// Below the toolbar, moved as little as keeps the whole dialog on the 1024 x 768 screen.
+TEST_F(SettingsTest, OpensWhollyOnTheScreenWhereverTheToolbarIs)
+{
+    const struct {
+        const char *name;
+        QPoint toolbar;
+        QPoint dialog;
+    } cases[] = {
+        {"at the left edge", {0, 0}, {0, 50}},
+        {"with just room to the right", {804, 0}, {804, 50}},
+        {"near the right edge", {850, 0}, {804, 50}},
+        {"at the right edge", {874, 0}, {804, 50}},
+        {"near the bottom", {437, 600}, {437, 472}},
+        {"in the bottom-right corner", {874, 730}, {804, 472}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        startWith({{LineLeft, c.toolbar.x()}, {LineTop, c.toolbar.y()}});
+        SetWindowPos(toolbar().hWnd(), HWND_TOPMOST, c.toolbar.x(), c.toolbar.y(), 0, 0, SWP_NOSIZE);
+        ASSERT_EQ(windows::screenRect(toolbar().hWnd()).topLeft(), c.toolbar);
+        openDialog();
+        EXPECT_EQ(windows::screenRect(dialog().hWnd()), QRect(c.dialog, QSize(220, 296)));
+    }
+}
+
+// Places near the 32-bit limits (only from a hand-edited file, or a toolbar recorded
+// off any screen) are worked out without overflow; the dialog still opens on the screen.
+TEST_F(SettingsTest, PlacesNearTheLimitsKeepTheDialogOnTheScreen)
+{
+    const struct {
+        const char *name;
+        int32_t left, top;
+        QPoint dialog;
+    } cases[] = {
+        {"left beyond the twips range", 143165577, 0, {804, 50}},
+        {"left at the largest value", 2147483647, 0, {804, 50}},
+        {"left at the smallest value", -2147483647 - 1, 0, {0, 50}},
+        {"top whose 50 below overflows", 0, 2147483647 - 10, {0, 472}},
+        {"top at the smallest value", 0, -2147483647 - 1, {0, 0}},
+        {"both at the largest value", 2147483647, 2147483647, {804, 472}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        startWith();
+        shared.MainFormLeftPx = c.left;
+        shared.MainFormTopPx = c.top;
+        // As the palette loads it: without the toolbar saving its own place first.
+        forms::Form5 = new Form5;
+        dialog().Load();
+        dialog().Show();
+        sim().settle();
+        EXPECT_EQ(windows::screenRect(dialog().hWnd()), QRect(c.dialog, QSize(220, 296)));
+    }
+}
+
+
 TEST_F(SettingsTest, LoadRepairsAndRewritesTheOptions)
 {
     struct Case {
@@ -266,6 +324,8 @@ TEST_F(SettingsTest, TranslucencyOffHoldsTheBarAtFullOpacity)
 
 // ---- Dragging ----------------------------------------------------------------------
 
+// A press of any button on the title or the background drags the dialog until that
+// button goes up.
 TEST_F(SettingsTest, TheTitleAndTheBackgroundDragTheDialog)
 {
     struct Case {
@@ -276,19 +336,29 @@ TEST_F(SettingsTest, TheTitleAndTheBackgroundDragTheDialog)
         {"title", [](Form5 &d) { return windows::screenRect(d.Label1[0]->hWnd()).center(); }},
         {"background", [](Form5 &d) { return windows::screenRect(d.hWnd()).topLeft() + QPoint(1, 1); }},
     };
+    const struct {
+        const char *name;
+        int button;
+    } buttons[] = {{"left", 1}, {"right", 2}, {"middle", 4}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        restart();
-        startWith();
-        openDialog();
-        const QRect before = windows::screenRect(dialog().hWnd());
-        const QPoint from = c.pressAt(dialog());
-        sim().mouseMove(from);
-        sim().schedule(10, [this, from] { sim().mouseMove(from + QPoint(40, 30)); });
-        sim().schedule(20, [this] { sim().mouseUp(1); });
-        sim().mouseDown(1);
-        sim().advance(50);
-        EXPECT_EQ(windows::screenRect(dialog().hWnd()), before.translated(40, 30));
+        for (const auto &b : buttons) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(b.name);
+            restart();
+            startWith();
+            openDialog();
+            const QRect before = windows::screenRect(dialog().hWnd());
+            const QPoint from = c.pressAt(dialog());
+            sim().mouseMove(from);
+            sim().schedule(10, [this, from] { sim().mouseMove(from + QPoint(40, 30)); });
+            sim().schedule(20, [this, from] { sim().mouseMove(from + QPoint(60, 80)); });
+            sim().schedule(30, [this, button = b.button] { sim().mouseUp(button); });
+            // Moves after the release leave the dialog where it was let go.
+            sim().schedule(40, [this, from] { sim().mouseMove(from + QPoint(90, 90)); });
+            sim().mouseDown(b.button);
+            sim().advance(50);
+            EXPECT_EQ(windows::screenRect(dialog().hWnd()), before.translated(60, 80));
+        }
     }
 }
 

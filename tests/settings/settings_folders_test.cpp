@@ -7,10 +7,20 @@
 
 #include "settings/settings_commands.h"
 
+#include "../support/fifo_feeder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -248,6 +258,138 @@ TEST_F(FolderCommandsTest, TransferCases)
         if (c.closes)
             EXPECT_EQ(readAll(folder("PicSave") + QStringLiteral("/a.bmp")), "picture");
     }
+}
+
+// What a folder holds, by the names' own bytes: a file's content and permissions, or the
+// kind of anything else.
+std::map<std::string, std::string> entriesOf(const QString &folder)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    const fs::path path(QFile::encodeName(folder).toStdString());
+    for (const fs::directory_entry &entry : fs::directory_iterator(path)) {
+        const std::string name = entry.path().filename().native();
+        const fs::file_status status = entry.symlink_status();
+        if (fs::is_symlink(status)) {
+            entries[name] = "<link>";
+        } else if (fs::is_fifo(status)) {
+            entries[name] = "<fifo>";
+        } else if (fs::is_directory(status)) {
+            entries[name] = "<folder>";
+        } else {
+            // By the path's bytes: a QString could not name every file.
+            std::ifstream file(entry.path(), std::ios::binary);
+            const std::string content((std::istreambuf_iterator<char>(file)),
+                                      std::istreambuf_iterator<char>());
+            struct stat info;
+            ::stat(entry.path().c_str(), &info);
+            entries[name] = (file ? content : std::string("<unreadable>")) + " "
+                            + QByteArray::number(info.st_mode & 0777, 8).toStdString();
+        }
+    }
+    return entries;
+}
+
+// Writes a file by its name's own bytes.
+void writeNative(const QString &folder, const QByteArray &name, const QByteArray &bytes,
+                 mode_t permissions = 0644)
+{
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, permissions);
+    ASSERT_GE(file, 0) << path.constData();
+    ASSERT_EQ(::write(file, bytes.constData(), size_t(bytes.size())), bytes.size());
+    ::close(file);
+    ::chmod(path.constData(), permissions);
+}
+
+// The transfer copies every regular file it can, by the bytes of its name, into the
+// first free name and never over a picture, with no more permissions than it has; it
+// never waits on a FIFO in either folder (one fed by the test, so that waiting would
+// read instead of hanging); and standard error names what is not copied and why.
+TEST_F(FolderCommandsTest, TransferCopiesEveryFileItCanAndNamesTheRest)
+{
+    struct Places {
+        QString picSave, cutSave, elsewhere;
+    };
+    struct Case {
+        const char *name;
+        std::function<void(const Places &, std::unique_ptr<FifoFeeder> &)> prepare;
+        std::map<std::string, std::string> picSaveAfter;
+        std::vector<std::string> said;  // each a part of one line on standard error
+    };
+    const std::string shared644 = " 644";
+    const Case cases[] = {
+        {"a FIFO in PicSave under a CutSave name",
+         [](const Places &at, std::unique_ptr<FifoFeeder> &fifo) {
+             writeNative(at.cutSave, "a.bmp", "cut");
+             fifo = std::make_unique<FifoFeeder>(at.picSave + "/a.bmp", "cut");
+         },
+         {{"a.bmp", "<fifo>"}, {"a_2.bmp", "cut" + shared644}},
+         {}},
+        {"a link to a FIFO in PicSave under a CutSave name",
+         [](const Places &at, std::unique_ptr<FifoFeeder> &fifo) {
+             writeNative(at.cutSave, "a.bmp", "cut");
+             fifo = std::make_unique<FifoFeeder>(at.elsewhere + "/fifo", "cut");
+             ASSERT_TRUE(QFile::link(at.elsewhere + "/fifo", at.picSave + "/a.bmp"));
+         },
+         {{"a.bmp", "<link>"}, {"a_2.bmp", "cut" + shared644}},
+         {}},
+        {"a name that is not UTF-8",
+         [](const Places &at, std::unique_ptr<FifoFeeder> &) {
+             writeNative(at.cutSave, "caf\xe9.bmp", "latin");
+             writeNative(at.picSave, "caf\xe9.bmp", "other");
+         },
+         {{"caf\xe9.bmp", "other" + shared644}, {"caf\xe9_2.bmp", "latin" + shared644}},
+         {}},
+        {"a subfolder and a link are named, the file beside them copied",
+         [](const Places &at, std::unique_ptr<FifoFeeder> &) {
+             writeNative(at.cutSave, "a.bmp", "cut");
+             ASSERT_TRUE(QDir().mkdir(at.cutSave + "/sub"));
+             writeNative(at.cutSave + "/sub", "b.bmp", "in sub");
+             writeNative(at.elsewhere, "c.bmp", "elsewhere");
+             ASSERT_TRUE(QFile::link(at.elsewhere + "/c.bmp", at.cutSave + "/c.bmp"));
+         },
+         {{"a.bmp", "cut" + shared644}},
+         {"/CutSave/sub is not copied into ", "a folder", "/CutSave/c.bmp is not copied into ",
+          "a symbolic link"}},
+        {"a FIFO in CutSave is named",
+         [](const Places &at, std::unique_ptr<FifoFeeder> &fifo) {
+             fifo = std::make_unique<FifoFeeder>(at.cutSave + "/f.bmp", "fed");
+         },
+         {},
+         {"/CutSave/f.bmp is not copied into ", "not a regular file"}},
+        {"a private picture stays private",
+         [](const Places &at, std::unique_ptr<FifoFeeder> &) {
+             writeNative(at.cutSave, "p.bmp", "private", 0600);
+         },
+         {{"p.bmp", "private 600"}},
+         {}},
+    };
+    const mode_t savedMask = ::umask(022);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        startWith();
+        openDialog();
+        std::unique_ptr<FifoFeeder> fifo;
+        c.prepare({folder("PicSave"), folder("CutSave"), elsewhere.path()}, fifo);
+        if (fifo)
+            ASSERT_TRUE(fifo->valid());
+        sim().queueMessageBoxAnswer(Answer::Yes);
+        testing::internal::CaptureStderr();
+        click(dialog().転送1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (fifo)
+            EXPECT_FALSE(fifo->readerWaited());
+        EXPECT_EQ(messageTexts().size(), 1u);
+        EXPECT_FALSE(dialogOpen());
+        EXPECT_EQ(entriesOf(folder("PicSave")), c.picSaveAfter);
+        for (const std::string &part : c.said)
+            EXPECT_NE(said.find(part), std::string::npos) << part << " in: " << said;
+        if (c.said.empty())
+            EXPECT_EQ(said, "");
+    }
+    ::umask(savedMask);
 }
 
 // ---- Programs and the toolbar ------------------------------------------------------

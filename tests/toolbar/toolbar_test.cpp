@@ -352,6 +352,32 @@ TEST_F(ToolbarTest, ButtonClickNeedsPressAndReleaseInside)
     EXPECT_EQ(clicks, 1);
 }
 
+// Every click on a command button is a click, however quickly it follows the one before:
+// as presses the input makes, and as a double-click message a window may be sent.
+TEST_F(ToolbarTest, AQuickSecondClickOnAButtonIsAClick)
+{
+    startProgram();
+    sim().trayMouse(5, 513);
+    int clicks = 0;
+    toolbarForm().設定->Click = [&clicks] { ++clicks; };
+    const QPoint inside = toolbarRect().topLeft() + QPoint(130, 25);
+    sim().mouseMove(inside);
+    for (int i = 0; i < 6; ++i) {
+        sim().mouseDown(1);
+        sim().mouseUp(1);
+        sim().advance(50);
+    }
+    EXPECT_EQ(clicks, 6);
+
+    HWND button = toolbarForm().設定->hWnd();
+    const LPARAM centre = MAKELPARAM(5, 5);
+    windows::dispatch(button, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    windows::dispatch(button, WM_LBUTTONUP, 0, centre);
+    windows::dispatch(button, WM_LBUTTONDBLCLK, MK_LBUTTON, centre);
+    windows::dispatch(button, WM_LBUTTONUP, 0, centre);
+    EXPECT_EQ(clicks, 8);
+}
+
 // ---- Opacity -------------------------------------------------------------------------
 
 struct OpacityCase {

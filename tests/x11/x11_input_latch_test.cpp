@@ -8,6 +8,8 @@
 #include <X11/X.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +65,7 @@ void play(const Case &row)
             latch.resync(keymap, step.pointerMask);
             break;
         }
-        case Step::Take: EXPECT_EQ(latch.takePressed(step.value), step.expected) << where; break;
+        case Step::Take: EXPECT_EQ(latch.takePress(step.value).has_value(), step.expected) << where; break;
         case Step::Held: EXPECT_EQ(latch.isDown(step.value), step.expected) << where; break;
         }
     }
@@ -108,6 +110,82 @@ TEST(InputLatch, RawEventsKeepTheDownStateAndThePressesSinceTheLastQuery)
         play(row);
 }
 
+// Presses are numbered in the order they come, so that the caller can tell a press made
+// since a moment of its own from one left over from before.
+TEST(InputLatch, ARecordKeepsTheNumberOfTheLatestPress)
+{
+    struct Row {
+        const char *name;
+        std::function<void(InputLatch &)> play;
+        int vk;
+        std::optional<uint64_t> taken;  // what takePress gives
+        std::optional<uint64_t> last;   // what lastPress gives afterwards
+        uint64_t count;                 // pressCount afterwards
+    };
+    const Row rows[] = {
+        {"a key's press", [](InputLatch &l) { l.keyEvent(HomeKey, true); }, VK_HOME, 1, 1, 1},
+        {"two presses: the later one",
+         [](InputLatch &l) {
+             l.keyEvent(HomeKey, true);
+             l.keyEvent(HomeKey, false);
+             l.buttonEvent(1, true);
+             l.keyEvent(HomeKey, true);
+         },
+         VK_HOME, 3, 3, 3},
+        {"a release is no press",
+         [](InputLatch &l) {
+             l.keyEvent(HomeKey, true);
+             l.keyEvent(HomeKey, false);
+         },
+         VK_HOME, 1, 1, 1},
+        {"one keycode of two keys is one press of each",
+         [](InputLatch &l) { l.keyEvent(LeftAlt, true); }, VK_LMENU, 1, 1, 1},
+        {"a button by its logical key", [](InputLatch &l) { l.buttonEvent(3, true); }, VK_RBUTTON,
+         1, 1, 1},
+        {"a record taken earlier leaves the latest press known",
+         [](InputLatch &l) {
+             l.keyEvent(HomeKey, true);
+             l.takePress(VK_HOME);
+         },
+         VK_HOME, std::nullopt, 1, 1},
+        {"forgotten records leave the latest press known",
+         [](InputLatch &l) {
+             l.keyEvent(HomeKey, true);
+             l.buttonEvent(1, true);
+             l.forgetPresses();
+         },
+         VK_HOME, std::nullopt, 1, 2},
+        {"a resync makes no press",
+         [](InputLatch &l) {
+             InputLatch::Keymap keymap = {};
+             keymap[HomeKey / 8] = char(1 << (HomeKey % 8));
+             l.resync(keymap, Button1Mask);
+         },
+         VK_HOME, std::nullopt, std::nullopt, 0},
+    };
+    for (const Row &row : rows) {
+        InputLatch latch = keyboard();
+        row.play(latch);
+        EXPECT_EQ(latch.takePress(row.vk), row.taken) << row.name;
+        EXPECT_EQ(latch.lastPress(row.vk), row.last) << row.name;
+        EXPECT_EQ(latch.pressCount(), row.count) << row.name;
+    }
+}
+
+TEST(InputLatch, ForgettingThePressesIsAChangeOnlyWhenThereWereAny)
+{
+    InputLatch latch = keyboard();
+    const uint64_t quiet = latch.generation();
+    latch.forgetPresses();
+    EXPECT_EQ(latch.generation(), quiet);
+    latch.keyEvent(HomeKey, true);
+    const uint64_t pressed = latch.generation();
+    latch.forgetPresses();
+    EXPECT_NE(latch.generation(), pressed);
+    EXPECT_FALSE(latch.takePress(VK_HOME));
+    EXPECT_TRUE(latch.isDown(VK_HOME)) << "the key is still down";
+}
+
 TEST(InputLatch, ResyncTakesTheServersDownStateAndKeepsThePresses)
 {
     using S = Step;
@@ -141,9 +219,12 @@ TEST(InputLatch, WithoutRawEventsAPressIsAPollThatFindsTheKeyDown)
         bool pressed;
     } polls[] = {{false, false}, {true, true}, {true, false}, {false, false}, {true, true}};
     for (size_t i = 0; i < std::size(polls); ++i)
-        EXPECT_EQ(latch.takePolledPress(VK_HOME, polls[i].down), polls[i].pressed) << "poll " << i + 1;
+        EXPECT_EQ(latch.takePolledPress(VK_HOME, polls[i].down).has_value(), polls[i].pressed)
+            << "poll " << i + 1;
+    // Each press found is numbered when found; the latest one is kept.
+    EXPECT_EQ(latch.lastPress(VK_HOME), 2u);
     // Each key keeps its own memory of the last poll.
-    EXPECT_TRUE(latch.takePolledPress(VK_SHIFT, true));
+    EXPECT_EQ(latch.takePolledPress(VK_SHIFT, true), 3u);
 
     InputLatch::Keymap keymap = {};
     keymap[RightShift / 8] = char(1 << (RightShift % 8));
@@ -164,7 +245,8 @@ TEST(InputLatch, KeysOutsideTheTablesAreNeverDown)
     latch.buttonEvent(1000, true);
     for (int vk : {-1, 0, InputLatch::VirtualKeyCount, VK_LBUTTON}) {
         EXPECT_FALSE(latch.isDown(vk)) << vk;
-        EXPECT_FALSE(latch.takePressed(vk)) << vk;
+        EXPECT_FALSE(latch.takePress(vk)) << vk;
+        EXPECT_FALSE(latch.lastPress(vk)) << vk;
     }
     // A keycode listed twice for one key is kept once.
     latch.addKeycode(VK_HOME, HomeKey);

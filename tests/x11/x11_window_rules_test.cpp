@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace x11 = platform::x11;
 
@@ -124,3 +125,55 @@ TEST(WindowRules, WindowsTheWindowManagerDrawsNoFrameAround)
 }
 
 }  // namespace
+
+// Reports of a window's place, one after another: only a move the user makes with the
+// pointer reaches the record, and a report the server does not bear out never does.
+TEST(WindowRules, OnlyTheUsersMovesChangeTheRecordedPlace)
+{
+    struct Step {
+        bool programPlacedBefore;  // the program placed, showed or hid the window first
+        bool matchesRecord, confirmedByServer, pointerButtonDown, pointerOnWindow;
+        bool taken;
+    };
+    const struct {
+        const char *name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"the window manager's place for a window just shown",
+         {{true, false, true, false, false, false}}},
+        {"a place inside the frame of a window being hidden",
+         {{true, false, false, false, false, false}}},
+        {"the same, with the pointer there",
+         {{true, false, false, false, true, false}}},
+        {"the same, while both buttons that ended a capture are still down",
+         {{true, false, false, true, false, false}}},
+        {"the place the program asked for", {{true, true, true, false, false, true}}},
+        {"the place the program asked for, no longer where the server has it",
+         {{false, true, false, false, false, false}}},
+        {"a drag by the title bar, reported while the button is down",
+         {{false, false, true, true, true, true}, {false, false, true, true, true, true}}},
+        {"a drag reported only after the release, the pointer on the window",
+         {{false, false, true, false, true, true}}},
+        {"a stale report in the middle of a drag",
+         {{false, false, true, true, true, true}, {false, false, false, true, true, false},
+          {false, false, true, true, true, true}}},
+        {"the drag's last report after the pointer left the window",
+         {{false, false, true, true, true, true}, {false, false, true, false, false, true}}},
+        {"after a drag, the program hides the window and shows it again",
+         {{false, false, true, true, true, true}, {true, false, true, false, false, false}}},
+        {"a window manager's move away from the pointer, nothing held",
+         {{false, false, true, false, false, false}, {false, false, true, false, false, false}}},
+    };
+    for (const auto &row : cases) {
+        x11::UserMove move;
+        int index = 0;
+        for (const Step &step : row.steps) {
+            if (step.programPlacedBefore)
+                move.end();
+            const x11::PlaceReport report{step.matchesRecord, step.confirmedByServer,
+                                          step.pointerButtonDown, step.pointerOnWindow};
+            EXPECT_EQ(move.takesReport(report), step.taken) << row.name << ", report " << index;
+            ++index;
+        }
+    }
+}

@@ -119,10 +119,11 @@ void SimBackend::keyDown(int vk)
 {
     const int key = physicalKey(vk);
     m_down.insert(key);
-    m_pressedSince.insert(key);
+    const quint64 number = ++m_pressCount;
+    recordPress(key, number);
     const int either = eitherSideOf(key);
     if (either)
-        m_pressedSince.insert(either);
+        recordPress(either, number);
     // The message names a modifier without its side, as the system's key messages do.
     const int messageKey = either ? either : key;
     queueMessage([this, messageKey] { windows::deliverKey(m_focus, messageKey, true); });
@@ -166,7 +167,7 @@ void SimBackend::mouseDown(int button)
 {
     // The button numbers 1, 2 and 4 are also the buttons' virtual-key codes.
     m_down.insert(button);
-    m_pressedSince.insert(button);
+    recordPress(button, ++m_pressCount);
     const QPoint at = m_cursor;
     const WPARAM keys = windows::mouseKeyState();
     queueMouseMessage([at, button, keys] { windows::deliverMouseButton(at, button, true, keys); });
@@ -207,12 +208,37 @@ bool SimBackend::isKeyDown(int vk)
     }
 }
 
-bool SimBackend::takePressed(int vk)
+void SimBackend::recordPress(int vk, quint64 number)
 {
-    if (m_pressedSince.erase(vk) == 0)
-        return false;
+    m_pressedSince[vk] = number;
+    m_lastPress[vk] = number;
+}
+
+std::optional<quint64> SimBackend::takePress(int vk)
+{
+    const auto record = m_pressedSince.find(vk);
+    if (record == m_pressedSince.end())
+        return std::nullopt;
+    const quint64 number = record->second;
+    m_pressedSince.erase(record);
     ++m_inputGeneration;
-    return true;
+    return number;
+}
+
+std::optional<quint64> SimBackend::lastPress(int vk)
+{
+    const auto press = m_lastPress.find(vk);
+    if (press == m_lastPress.end())
+        return std::nullopt;
+    return press->second;
+}
+
+void SimBackend::forgetPresses()
+{
+    if (m_pressedSince.empty())
+        return;
+    m_pressedSince.clear();
+    ++m_inputGeneration;
 }
 
 void SimBackend::setCursorPos(QPoint position)
@@ -433,10 +459,13 @@ void SimBackend::queueMessageBoxAnswer(Answer answer)
     m_answers.push_back(answer);
 }
 
-std::optional<SimBackend::PrintableArea> SimBackend::printableArea(const PrinterPage &page)
+std::optional<SimBackend::PrintableArea> SimBackend::printableArea(const PrinterPage &page,
+                                                                  QString &why)
 {
-    if (!m_printerAvailable)
+    if (!m_printerAvailable) {
+        why = QStringLiteral("no default printer");
         return std::nullopt;
+    }
     return PrintableArea{page.landscape ? m_printableArea.transposed() : m_printableArea,
                          m_printerDpi};
 }
@@ -499,15 +528,23 @@ void SimBackend::focusWindow(WindowRecord &window)
 
 void SimBackend::moveWindowWithMouse(WindowRecord &window)
 {
-    if (!isKeyDown(VK_LBUTTON))
+    // The loop follows the button that began the drag, whichever it is.
+    int button = 0;
+    for (const int held : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) {
+        if (isKeyDown(held)) {
+            button = held;
+            break;
+        }
+    }
+    if (button == 0)
         return;
     HWND hwnd = &window;
     const QPoint startCursor = m_cursor;
     const QPoint startPosition = window.rect.topLeft();
     m_inMoveLoop = true;
-    while (isKeyDown(VK_LBUTTON) && !hasExited() && windows::isWindow(hwnd)) {
+    while (isKeyDown(button) && !hasExited() && windows::isWindow(hwnd)) {
         if (m_scheduled.empty()) {
-            qWarning("%s: no scripted change is left to release the left button", __func__);
+            qWarning("%s: no scripted change is left to release the button", __func__);
             break;
         }
         const qint64 next = *nextEventTime();

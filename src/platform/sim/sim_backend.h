@@ -121,7 +121,11 @@ public:
     QSize screenSize() const override { return m_screen; }
     void grabDesktop(QImage &into, QRect area) override;
     bool isKeyDown(int vk) override;
-    bool takePressed(int vk) override;
+    // A press is numbered when the scripted change happens.
+    std::optional<quint64> takePress(int vk) override;
+    std::optional<quint64> lastPress(int vk) override;
+    quint64 pressCount() override { return m_pressCount; }
+    void forgetPresses() override;
     QPoint cursorPos() override { return m_cursor; }
     void setCursorPos(QPoint position) override;
     void confineCursor(std::optional<QRect> area) override;
@@ -157,7 +161,7 @@ public:
     void clearClipboard() override { clipboard.reset(); }
     void setClipboardImage(const QImage &image) override { clipboard = image; }
     std::optional<QImage> clipboardImage() override { return clipboard; }
-    std::optional<PrintableArea> printableArea(const PrinterPage &page) override;
+    std::optional<PrintableArea> printableArea(const PrinterPage &page, QString &why) override;
     bool printPage(const PrinterPage &page, const std::vector<PrintedPicture> &pictures,
                    QString &why) override;
     bool startProgram(const QStringList &arguments) override;
@@ -168,10 +172,11 @@ public:
     // Keeps a top-level window's widget at the record's rectangle (nothing is shown).
     void applyWindow(WindowRecord &window) override;
     void forgetWindow(WindowRecord &window) override;
-    // The window follows the scripted cursor until a scripted release of the left
-    // button; timers and key messages keep running meanwhile, the mouse messages of the
-    // drag are consumed. Returns at once when the left button is not down, and gives up
-    // (with a warning) when no scripted change is left to release it.
+    // The window follows the scripted cursor until a scripted release of the button that
+    // began the drag (left, right or middle, the first one down); timers and key messages
+    // keep running meanwhile, the mouse messages of the drag are consumed. Returns at once
+    // when no button is down, and gives up (with a warning) when no scripted change is
+    // left to release it.
     void moveWindowWithMouse(WindowRecord &window) override;
     void focusWindow(WindowRecord &window) override;
     void holdKeyboard(WindowRecord *window) override { keyboardHolder = window; }
@@ -191,6 +196,8 @@ private:
     void moveCursor(QPoint to);
     // The physical state changed: the generation moves on and the listener hears of it.
     void inputChanged();
+    // `number`: the press's, shared by the keys it stands for (a left Shift and Shift).
+    void recordPress(int vk, quint64 number);
     QPoint clampToConfinement(QPoint p) const;
 
     QSize m_screen;
@@ -198,7 +205,10 @@ private:
     qint64 m_now = 0;
     QDateTime m_epoch;
     std::set<int> m_down;
-    std::set<int> m_pressedSince;
+    // The press numbers of the pressed-since records and of each key's latest press.
+    std::map<int, quint64> m_pressedSince;
+    std::map<int, quint64> m_lastPress;
+    quint64 m_pressCount = 0;
     QPoint m_cursor;
     quint64 m_inputGeneration = 0;
     std::function<void()> m_inputListener;

@@ -185,9 +185,24 @@ bool X11Backend::isKeyDown(int vk)
     return m_input->isKeyDown(vk);
 }
 
-bool X11Backend::takePressed(int vk)
+std::optional<quint64> X11Backend::takePress(int vk)
 {
-    return m_input->takePressed(vk);
+    return m_input->takePress(vk);
+}
+
+std::optional<quint64> X11Backend::lastPress(int vk)
+{
+    return m_input->lastPress(vk);
+}
+
+quint64 X11Backend::pressCount()
+{
+    return m_input->pressCount();
+}
+
+void X11Backend::forgetPresses()
+{
+    m_input->forgetPresses();
 }
 
 QPoint X11Backend::cursorPos()

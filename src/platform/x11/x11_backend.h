@@ -1,11 +1,13 @@
 #pragma once
-// X11Backend: the real desktop. Windows, the tray icon, menus, message boxes, the
-// clipboard and the printer go through Qt on xcb; key state, the desktop grab, the
-// cursor and synthetic keys through connections of our own (XInput 2, MIT-SHM, XTest).
+// X11Backend: the real desktop. Windows, the tray icon, menus, message boxes and the
+// clipboard go through Qt on xcb; the printer through libcups (x11_printing.h); key
+// state, the desktop grab, the cursor and synthetic keys through connections of our own
+// (XInput 2, MIT-SHM, XTest).
 //
 // Create it after the QApplication and destroy it before.
 
 #include "platform/backend.h"
+#include "platform/x11/x11_instance_lock.h"
 #include "platform/x11/x11_window_rules.h"
 
 #include <QElapsedTimer>
@@ -50,7 +52,10 @@ public:
 
     // ---- InputService ----
     bool isKeyDown(int vk) override;
-    bool takePressed(int vk) override;
+    std::optional<quint64> takePress(int vk) override;
+    std::optional<quint64> lastPress(int vk) override;
+    quint64 pressCount() override;
+    void forgetPresses() override;
     QPoint cursorPos() override;
     void setCursorPos(QPoint position) override;
     void confineCursor(std::optional<QRect> area) override;
@@ -83,7 +88,9 @@ public:
     void clearClipboard() override;
     void setClipboardImage(const QImage &image) override;
     std::optional<QImage> clipboardImage() override;
-    std::optional<PrintableArea> printableArea(const PrinterPage &page) override;
+    // Both ask the print system with a deadline (x11_printing.h): a scheduler that does
+    // not answer is a failure after a few seconds, not a hang.
+    std::optional<PrintableArea> printableArea(const PrinterPage &page, QString &why) override;
     bool printPage(const PrinterPage &page, const std::vector<PrintedPicture> &pictures,
                    QString &why) override;
     bool startProgram(const QStringList &arguments) override;
@@ -119,12 +126,16 @@ private:
         double opacity = 1.0;
         // The window manager's frame around a framed window: a guess until it is seen.
         x11::WindowFrame frame;
+        // A move of the user's in progress, whose reported places the record takes.
+        x11::UserMove userMove;
     };
 
     void runTimer(int id);
     void restack(WindowRecord &changed);
     bool isShown(const WindowRecord &window) const;
-    void giveFocus(WindowRecord *window, int attemptsLeft);
+    // The focus for `window`, checked again after the retry delays, as long as no later
+    // request (`request` counts them) gave it to another window.
+    void giveFocus(WindowRecord *window, int attemptsLeft, uint64_t request);
     bool grabKeyboard(WindowRecord &window);
     void releaseKeyboard();
     void windowMovedByUser(QWidget *widget);
@@ -134,7 +145,10 @@ private:
     void watchTerminationSignals();
     void unwatchTerminationSignals();
     void handleSignal();
+    // Both locks; only while the display is there.
     void releaseInstanceLock();
+    // The lock file alone: safe on every way out, also after the display is lost.
+    void releaseLockFile();
     void releaseEverything();
 
     std::unique_ptr<x11::InputConnection> m_input;
@@ -162,14 +176,15 @@ private:
     std::vector<WindowRecord *> m_appliedStacking;  // shown windows, bottom first
     x11::FrameGuess m_frameGuess;
     WindowRecord *m_keyboardHolder = nullptr;
+    uint64_t m_focusRequests = 0;
     bool m_keyboardGrabbed = false;
 
     QSocketNotifier *m_signalNotifier = nullptr;
     std::function<void()> m_terminationHandler;
 
-    int m_lockDescriptor = -1;
-    QString m_lockedPath;
-    QByteArray m_lockFile;
+    // One instance per user and display, and one per program folder.
+    x11::DisplayLock m_displayLock;
+    x11::FolderLock m_folderLock;
     bool m_inputMethodDisplay = true;
     bool m_busyCursor = false;
 };

@@ -43,7 +43,14 @@ public:
     // Virtual-key codes: buttons 1, 2, 4 (left, right, middle) and the keys the program
     // polls.
     bool isKeyDown(int vk);
-    bool takePressed(int vk);
+    // Presses are numbered in the order they were read (InputLatch). The number of the
+    // pressed-since record of `vk` (taken, so cleared), of its latest press, and of the
+    // latest press of any key; nothing when there is none.
+    std::optional<uint64_t> takePress(int vk);
+    std::optional<uint64_t> lastPress(int vk);
+    uint64_t pressCount();
+    // Clears every pressed-since record, after reading what has arrived.
+    void forgetPresses();
     // Reads every raw event that has arrived on the socket.
     void drainEvents();
     // The event loop has just looked at the socket (and drained it if it was readable):

@@ -80,14 +80,24 @@ void InputLatch::setPointerMapping(const unsigned char *map, int count)
         m_logicalButton[size_t(i + 1)] = map[i];
 }
 
+void InputLatch::recordPress(int vk, uint64_t number)
+{
+    m_pressedSince.set(size_t(vk));
+    m_pressedSinceNumber[size_t(vk)] = number;
+    m_lastPressNumber[size_t(vk)] = number;
+}
+
 void InputLatch::keyEvent(int keycode, bool press)
 {
     if (keycode < 0 || keycode >= KeycodeCount)
         return;
     m_keycodeDown.set(size_t(keycode), press);
-    if (press)
+    // One press, whatever keys the keycode stands for.
+    if (press && !m_keysOfKeycode[size_t(keycode)].empty()) {
+        const uint64_t number = ++m_pressCount;
         for (int vk : m_keysOfKeycode[size_t(keycode)])
-            m_pressedSince.set(size_t(vk));
+            recordPress(vk, number);
+    }
     ++m_generation;
 }
 
@@ -99,7 +109,7 @@ void InputLatch::buttonEvent(int physicalButton, bool press)
     if (const int vk = virtualKeyOfButton(button)) {
         m_buttonDown.set(size_t(button), press);
         if (press)
-            m_pressedSince.set(size_t(vk));
+            recordPress(vk, ++m_pressCount);
         ++m_generation;
     }
 }
@@ -128,15 +138,28 @@ bool InputLatch::isDown(int vk) const
     return false;
 }
 
-bool InputLatch::takePressed(int vk)
+std::optional<uint64_t> InputLatch::takePress(int vk)
 {
-    if (!isValidKey(vk))
-        return false;
-    if (!m_pressedSince.test(size_t(vk)))
-        return false;
+    if (!isValidKey(vk) || !m_pressedSince.test(size_t(vk)))
+        return std::nullopt;
     m_pressedSince.reset(size_t(vk));
     ++m_generation;
-    return true;
+    return m_pressedSinceNumber[size_t(vk)];
+}
+
+std::optional<uint64_t> InputLatch::lastPress(int vk) const
+{
+    if (!isValidKey(vk) || m_lastPressNumber[size_t(vk)] == 0)
+        return std::nullopt;
+    return m_lastPressNumber[size_t(vk)];
+}
+
+void InputLatch::forgetPresses()
+{
+    if (m_pressedSince.none())
+        return;
+    m_pressedSince.reset();
+    ++m_generation;
 }
 
 int InputLatch::buttonOf(int vk)
@@ -162,13 +185,17 @@ bool InputLatch::isKeyDownIn(int vk, const Keymap &keymap) const
     return false;
 }
 
-bool InputLatch::takePolledPress(int vk, bool down)
+std::optional<uint64_t> InputLatch::takePolledPress(int vk, bool down)
 {
     if (!isValidKey(vk))
-        return false;
+        return std::nullopt;
     const bool pressed = down && !m_downAtLastTake.test(size_t(vk));
     m_downAtLastTake.set(size_t(vk), down);
-    return pressed;
+    if (!pressed)
+        return std::nullopt;
+    const uint64_t number = ++m_pressCount;
+    m_lastPressNumber[size_t(vk)] = number;
+    return number;
 }
 
 }  // namespace platform::x11

@@ -1,10 +1,12 @@
 #pragma once
 // What the input connection knows of the keyboard and the pointer buttons, apart from the
 // X connection: which keys and buttons are down, and which went down since the program
-// last asked ("pressed since"). Raw device events keep both; a resync replaces the
-// down state with the server's own snapshot and leaves the pressed-since bits alone, so
-// that a press between two polls is never lost to it. Without raw events a press is a
-// poll that finds the key down after one that did not.
+// last asked ("pressed since"), and which press that was: presses are numbered in the
+// order they were read, so that the caller can tell a press made since a moment of its
+// own (a timer's tick, a click) from one left over from before. Raw device events keep
+// both; a resync replaces the down state with the server's own snapshot and leaves the
+// pressed-since records alone, so that a press between two polls is never lost to it.
+// Without raw events a press is a poll that finds the key down after one that did not.
 //
 // Keys are virtual-key codes; keycodes and pointer masks are the server's. A generation
 // count tells a caller whether anything changed since it last looked.
@@ -12,6 +14,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace platform::x11 {
@@ -42,8 +45,15 @@ public:
     void resync(const Keymap &keymap, unsigned pointerMask);
 
     bool isDown(int vk) const;
-    // Whether `vk` went down since the last call for it; the call clears that.
-    bool takePressed(int vk);
+    // The number of the latest press of `vk` since the last call for it, if it went down
+    // meanwhile; the call clears that. Presses are numbered from 1 up.
+    std::optional<uint64_t> takePress(int vk);
+    // The number of the latest press of `vk`, whether or not a call took it.
+    std::optional<uint64_t> lastPress(int vk) const;
+    // How many presses were read so far: the number of the latest one.
+    uint64_t pressCount() const { return m_pressCount; }
+    // Clears every pressed-since record.
+    void forgetPresses();
     // Any keycode or button down.
     bool isAnyDown() const { return m_keycodeDown.any() || m_buttonDown.any(); }
     // Changes with every change of the down state or of a pressed-since bit, and with
@@ -57,8 +67,8 @@ public:
     static int buttonOf(int vk);
     static bool isButtonDownIn(int vk, unsigned pointerMask);
     bool isKeyDownIn(int vk, const Keymap &keymap) const;
-    // `down`: what this poll found.
-    bool takePolledPress(int vk, bool down);
+    // `down`: what this poll found. A press found is numbered as it is found.
+    std::optional<uint64_t> takePolledPress(int vk, bool down);
 
 private:
     std::array<std::vector<int>, VirtualKeyCount> m_keycodesOfKey;
@@ -66,7 +76,12 @@ private:
     std::array<int, 256> m_logicalButton;
     std::bitset<KeycodeCount> m_keycodeDown;
     std::bitset<8> m_buttonDown;  // logical buttons 1, 2, 3
+    // Makes press `number` the key's latest and its pressed-since record.
+    void recordPress(int vk, uint64_t number);
     std::bitset<VirtualKeyCount> m_pressedSince;
+    std::array<uint64_t, VirtualKeyCount> m_pressedSinceNumber{};
+    std::array<uint64_t, VirtualKeyCount> m_lastPressNumber{};  // 0: never pressed
+    uint64_t m_pressCount = 0;
     std::bitset<VirtualKeyCount> m_downAtLastTake;
     uint64_t m_generation = 0;
 };

@@ -4,10 +4,9 @@
 #include "platform/x11/x11_backend.h"
 
 #include "platform/x11/x11_input.h"
+#include "platform/x11/x11_instance_lock.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QThread>
@@ -21,8 +20,6 @@
 #include <cstdlib>
 #include <utility>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -69,7 +66,7 @@ void onMessage(QtMsgType type, const QMessageLogContext &context, const QString 
 }
 
 // The destructors of static objects run after this, and Qt's are gone or going: only
-// the lock file is removed.
+// the lock file is removed (the display's selection goes with the process's connection).
 void onProcessExit()
 {
     if (g_releaseAtExit)
@@ -196,13 +193,14 @@ void X11Backend::watchTerminationSignals()
                 handler();
             }
         }
-        releaseInstanceLock();
+        // The display is gone and with it the selection; no X request may be made now.
+        releaseLockFile();
         std::fflush(nullptr);
         _exit(exitedBefore ? m_exitCode : 1);
     };
     g_previousIOErrorHandler = XSetIOErrorHandler(onDisplayIOError);
     g_previousMessageHandler = qInstallMessageHandler(onMessage);
-    g_releaseAtExit = [this] { releaseInstanceLock(); };
+    g_releaseAtExit = [this] { releaseLockFile(); };
     static const bool exitWatched = std::atexit(onProcessExit) == 0;
     (void)exitWatched;
 }
@@ -257,60 +255,34 @@ bool X11Backend::acquireInstanceLock(const QString &executablePath)
     QString path = QFileInfo(executablePath).canonicalFilePath();
     if (path.isEmpty())
         path = QFileInfo(executablePath).absoluteFilePath();
-    if (m_lockDescriptor >= 0)
-        return m_lockedPath == path;
-    const QByteArray key =
-        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    // The lock lives in a folder of the user's own: the runtime folder, else the cache.
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable()) {
-        folder = qEnvironmentVariable("XDG_CACHE_HOME");
-        if (folder.isEmpty() || QDir::isRelativePath(folder))
-            folder = QDir::homePath() + QStringLiteral("/.cache");
-        folder += QStringLiteral("/inkveil");
-        QDir().mkpath(folder);
+    // Asked again while holding the display's selection: only the executable can differ.
+    if (m_displayLock.isHeld())
+        return !m_folderLock.isHeld() || m_folderLock.lockedPath() == path;
+    const x11::LockAttempt display = m_displayLock.acquire();
+    // The folder's lock is not touched when the display already has its Inkveil.
+    const x11::LockAttempt folder = display.outcome == x11::LockOutcome::TakenByOther
+                                        ? x11::LockAttempt{}
+                                        : m_folderLock.acquire(path, x11::FolderLock::lockFolder());
+    const x11::InstanceVerdict verdict = x11::judgeInstanceLocks(display, folder);
+    for (const QString &warning : verdict.warnings)
+        std::fprintf(stderr, "inkveil: %s\n", qPrintable(warning));
+    if (verdict.otherInstance) {
+        // A refused start holds nothing while its message is up.
+        m_displayLock.release();
+        m_folderLock.release();
     }
-    const QString name = QStringLiteral("inkveil-%1.lock").arg(QString::fromLatin1(key));
-    const QByteArray file = QFile::encodeName(QDir(folder).filePath(name));
-    // An instance removes its file as it leaves, still holding the lock. Whoever opened
-    // the file before that and locks it afterwards holds a file that is no longer the
-    // one at the path, and tries again with the path's new file.
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        // Close-on-exec: a program started from here must not keep the lock alive after us.
-        const int descriptor =
-            open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (descriptor < 0)
-            break;
-        // The kernel drops the lock of a process that dies, however it dies; its file is
-        // then taken over as it is.
-        if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-            close(descriptor);
-            return false;
-        }
-        struct stat locked, named;
-        if (fstat(descriptor, &locked) == 0 && stat(file.constData(), &named) == 0
-            && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
-            m_lockDescriptor = descriptor;
-            m_lockedPath = path;
-            m_lockFile = file;
-            return true;
-        }
-        close(descriptor);
-    }
-    qWarning("%s: cannot lock %s; running without the single-instance check", __func__,
-             file.constData());
-    return true;
+    return !verdict.otherInstance;
 }
 
 void X11Backend::releaseInstanceLock()
 {
-    if (m_lockDescriptor < 0)
-        return;
-    // Removed while still locked, so that no stale file stays behind (see
-    // acquireInstanceLock for the instance that opened it meanwhile).
-    unlink(m_lockFile.constData());
-    close(m_lockDescriptor);
-    m_lockDescriptor = -1;
+    releaseLockFile();
+    m_displayLock.release();
+}
+
+void X11Backend::releaseLockFile()
+{
+    m_folderLock.release();
 }
 
 }  // namespace platform

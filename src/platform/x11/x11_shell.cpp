@@ -1,11 +1,13 @@
 // The shell side of X11Backend: the tray icon, menus and message boxes, the clipboard,
-// the printer, other programs and the busy cursor.
+// the printer's page, other programs and the busy cursor.
 
 #include "platform/x11/x11_backend.h"
 
 #include "platform/win32.h"
 #include "platform/x11/x11_confinement.h"
+#include "platform/x11/x11_printing.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -14,10 +16,11 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QPixmap>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QProcess>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QTimer>
@@ -191,56 +194,83 @@ std::optional<QImage> X11Backend::clipboardImage()
 
 namespace {
 
-// The default printer set up for one A4 page; false when there is none.
-bool setUpPrinter(QPrinter &printer, const ShellService::PrinterPage &page)
+// The resolution of the page: the printer's fine one or the screen's, as the toolkit's
+// printing gave them.
+constexpr int HighQualityDotsPerInch = 1200;
+
+int pageDotsPerInch(const ShellService::PrinterPage &page)
 {
-    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
-    if (printerInfo.isNull())
-        return false;
-    printer.setPrinterName(printerInfo.printerName());
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    printer.setColorMode(page.colour ? QPrinter::Color : QPrinter::GrayScale);
-    return true;
+    if (page.highQuality)
+        return HighQualityDotsPerInch;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
 }
 
-QPrinter::PrinterMode printerMode(const ShellService::PrinterPage &page)
+// One A4 page in the orientation asked for, with the margins the destination's paper
+// leaves unprintable (or the program's own where it says nothing).
+QPageLayout pageLayout(const ShellService::PrinterPage &page, const x11::DefaultDestination &destination)
 {
-    return page.highQuality ? QPrinter::HighResolution : QPrinter::ScreenResolution;
+    const QMarginsF margins = x11::a4Margins(destination.media, page.landscape)
+                                  .value_or(QMarginsF(x11::DefaultPageMarginPoints,
+                                                      x11::DefaultPageMarginPoints,
+                                                      x11::DefaultPageMarginPoints,
+                                                      x11::DefaultPageMarginPoints));
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
+                       QPageLayout::Point);
+}
+
+// The page as a PDF: each picture scaled into its rectangle, whose coordinates are
+// printer pixels from the printable area's corner. Empty when it could not be drawn.
+QByteArray pagePdf(const ShellService::PrinterPage &page, const QPageLayout &layout,
+                   const std::vector<ShellService::PrintedPicture> &pictures)
+{
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setTitle(QStringLiteral("Inkveil"));
+        writer.setResolution(pageDotsPerInch(page));
+        if (!writer.setPageLayout(layout))
+            return {};
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return {};
+        for (const ShellService::PrintedPicture &item : pictures)
+            painter.drawImage(item.target, page.colour ? item.picture
+                                                       : item.picture.convertToFormat(QImage::Format_Grayscale8));
+        if (!painter.end())
+            return {};
+    }
+    return pdf.data();
 }
 
 }  // namespace
 
-std::optional<ShellService::PrintableArea> X11Backend::printableArea(const PrinterPage &page)
+std::optional<ShellService::PrintableArea> X11Backend::printableArea(const PrinterPage &page,
+                                                                      QString &why)
 {
-    QPrinter printer(printerMode(page));
-    if (!setUpPrinter(printer, page))
+    const std::optional<x11::DefaultDestination> destination = x11::findDefaultDestination(why);
+    if (!destination)
         return std::nullopt;
-    // A painter on the printer works in these pixels, from the printable area's corner.
-    return PrintableArea{QSize(printer.width(), printer.height()), printer.resolution()};
+    const int dotsPerInch = pageDotsPerInch(page);
+    // A painter on the page works in these pixels, from the printable area's corner.
+    return PrintableArea{pageLayout(page, *destination).paintRectPixels(dotsPerInch).size(),
+                         dotsPerInch};
 }
 
 bool X11Backend::printPage(const PrinterPage &page, const std::vector<PrintedPicture> &pictures,
                            QString &why)
 {
-    QPrinter printer(printerMode(page));
-    if (!setUpPrinter(printer, page)) {
-        why = QStringLiteral("no default printer");
+    const std::optional<x11::DefaultDestination> destination = x11::findDefaultDestination(why);
+    if (!destination)
+        return false;
+    const QByteArray pdf = pagePdf(page, pageLayout(page, *destination), pictures);
+    if (pdf.isEmpty()) {
+        why = QStringLiteral("the page could not be drawn");
         return false;
     }
-    printer.setDocName(QStringLiteral("Inkveil"));
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        why = QStringLiteral("the printer %1 cannot start a page").arg(printer.printerName());
-        return false;
-    }
-    for (const PrintedPicture &item : pictures)
-        painter.drawImage(item.target, item.picture);
-    if (!painter.end() || printer.printerState() == QPrinter::Error) {
-        why = QStringLiteral("the printer %1 did not take the page").arg(printer.printerName());
-        return false;
-    }
-    return true;
+    return x11::submitPdf(*destination, pdf, QStringLiteral("Inkveil"), page.landscape, why);
 }
 
 bool X11Backend::startProgram(const QStringList &arguments)

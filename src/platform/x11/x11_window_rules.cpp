@@ -31,4 +31,13 @@ bool FrameGuess::learn(WindowFrame &frame, QMargins measured)
     return true;
 }
 
+bool UserMove::takesReport(const PlaceReport &report)
+{
+    if (!report.confirmedByServer)
+        return false;
+    if (report.pointerButtonDown || report.pointerOnWindow)
+        m_moving = true;
+    return m_moving || report.matchesRecord;
+}
+
 }  // namespace platform::x11

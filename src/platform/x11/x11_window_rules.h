@@ -42,6 +42,41 @@ private:
     QMargins m_typical;
 };
 
+// What the toolkit says of a top-level window that it reports at a place the program
+// did not just ask for, and what the X server says of it when the report is handled.
+struct PlaceReport {
+    // The report shows the window where the record has it.
+    bool matchesRecord = false;
+    // The server has the window viewable, its client area at the reported place. A report
+    // that the server does not bear out is stale, or comes from a window on its way on or
+    // off the screen: the toolkit then names the place inside the window manager's frame.
+    bool confirmedByServer = false;
+    // A pointer button is down: the window manager moves the window with the pointer (by
+    // its title bar, or dragged by its body with the window manager's modifier).
+    bool pointerButtonDown = false;
+    // The pointer lies on the window at its reported place, as it does where a drag by the
+    // pointer has just ended: some window managers report the move only after the release.
+    bool pointerOnWindow = false;
+};
+
+// Whether a window's record takes over the places the toolkit reports for it. Only a
+// move the user makes changes the record (the program's own moves are in it already):
+// the window manager's placement while a window is shown or hidden never does, else a
+// toolbar shown and hidden in quick turns would be recorded, and saved, at the corner.
+class UserMove {
+public:
+    // True when the record is to take the reported place. A move the user began goes on
+    // until the program places, shows or hides the window: its last reports can arrive
+    // after the button went up.
+    bool takesReport(const PlaceReport &report);
+    // The program placed, showed or hid the window.
+    void end() { m_moving = false; }
+    bool isMoving() const { return m_moving; }
+
+private:
+    bool m_moving = false;
+};
+
 // The windows to raise, in this order, so that the real stack of the shown windows
 // becomes `wanted` after it was `applied` (both bottom first): everything from the first
 // difference up. When nothing differs and `changed` is the top window, it is raised

@@ -70,9 +70,44 @@ void setStaysOnTop(QWidget *widget, bool onTop)
     }
 }
 
+// Whether the X server has the widget's window viewable now, its client area at
+// `clientTopLeft` (the toolkit's coordinates). The toolkit reports a window on its way on
+// or off the screen at its place inside the window manager's frame; the server's answer
+// is the one that counts.
+bool serverHasWindowAt(QWidget *widget, QPoint clientTopLeft)
+{
+    Display *display = x11::toolkitDisplay();
+    const Window native = nativeWindowOf(widget);
+    if (!display || !native)
+        return false;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, native, &attributes) || attributes.map_state != IsViewable)
+        return false;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(display, native, attributes.root, 0, 0, &x, &y, &child))
+        return false;
+    const qreal ratio = widget->devicePixelRatioF();
+    return QPoint(qRound(x / ratio), qRound(y / ratio)) == clientTopLeft;
+}
+
 double opacityOf(const WindowRecord &window)
 {
     return (window.exStyle & WS_EX_LAYERED) && window.layeredAlphaSet ? window.alpha / 255.0 : 1.0;
+}
+
+// The pointer's buttons, in the order in which the move loop looks for the one that began
+// it.
+constexpr int PointerButtons[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+
+// The first of the pointer's buttons that is down now; 0 when none is.
+int heldPointerButton(InputService &input)
+{
+    for (const int button : PointerButtons)
+        if (input.isKeyDown(button))
+            return button;
+    return 0;
 }
 
 // Window managers give the focus asynchronously, after the window is mapped; it is
@@ -151,7 +186,7 @@ void X11Backend::applyWindow(WindowRecord &window)
             m_windowOfWidget.erase(state.widget);
         }
         state = WindowState{widget, widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint),
-                            widget->windowOpacity(), m_frameGuess.guessForNewWindow()};
+                            widget->windowOpacity(), m_frameGuess.guessForNewWindow(), {}};
         widget->installEventFilter(m_windowEvents.get());
         m_windowOfWidget[widget] = &window;
     }
@@ -170,6 +205,11 @@ void X11Backend::applyWindow(WindowRecord &window)
     // Hidden before it moves away, placed before it appears: the window is never seen
     // in between.
     const bool shown = isShown(window);
+    const QRect wanted = x11::clientGeometry(window.rect, state.frame.margins, isFrameless(widget));
+    // The program places, shows or hides the window: whatever the user was moving it
+    // by is over, and the window manager's reports of it from now on are not the user's.
+    if (shown != widget->isVisible() || widget->geometry() != wanted)
+        state.userMove.end();
     if (!shown && widget->isVisible())
         widget->hide();
     placeWidget(widget, window.rect, state.frame.margins);
@@ -227,6 +267,12 @@ void X11Backend::windowMovedByUser(QWidget *widget)
     WindowState &state = m_windows[&window];
     if (learnFrame(window, state))
         return;
+    const QRect reported = widget->frameGeometry();
+    const x11::PlaceReport report{reported == window.rect,
+                                  serverHasWindowAt(widget, widget->geometry().topLeft()),
+                                  heldPointerButton(*this) != 0, reported.contains(cursorPos())};
+    if (!state.userMove.takesReport(report))
+        return;
     if (!isFrameless(widget))
         state.frame.margins = frameOf(widget);
     // The record learns where the window manager put the window. It is written directly,
@@ -251,13 +297,17 @@ void X11Backend::windowClosedByUser(QWidget *widget)
 
 void X11Backend::moveWindowWithMouse(WindowRecord &window)
 {
-    // The system's move loop: the window follows the cursor until the left button is
-    // released. Offsets are taken from the start, so a late report from the window
-    // manager cannot make the window lag behind.
+    // The system's move loop: the window follows the cursor until the button that began
+    // the drag, whichever it was, is released; with none down it does not start. Offsets
+    // are taken from the start, so a late report from the window manager cannot make the
+    // window lag behind.
+    const int button = heldPointerButton(*this);
+    if (button == 0)
+        return;
     HWND hwnd = &window;
     const QPoint start = cursorPos();
     const QRect startRect = window.rect;
-    while (!m_exited && windows::isWindow(hwnd) && isKeyDown(VK_LBUTTON)) {
+    while (!m_exited && windows::isWindow(hwnd) && isKeyDown(button)) {
         windows::setRect(hwnd, startRect.translated(cursorPos() - start));
         QCoreApplication::processEvents();
         QThread::msleep(MoveLoopStepMs);
@@ -281,7 +331,7 @@ void X11Backend::focusWindow(WindowRecord &window)
             top = top->parent;
         if (top == m_keyboardHolder && top->widget && isShown(*top)) {
             top->widget->activateWindow();
-            giveFocus(top, int(std::size(FocusRetryDelaysMs)));
+            giveFocus(top, int(std::size(FocusRetryDelaysMs)), ++m_focusRequests);
         }
         return;
     }
@@ -293,7 +343,7 @@ void X11Backend::focusWindow(WindowRecord &window)
     // top of it.
     for (WindowRecord *above : x11::windowsAbove<WindowRecord *>(m_appliedStacking, &window))
         above->widget->raise();
-    giveFocus(&window, int(std::size(FocusRetryDelaysMs)));
+    giveFocus(&window, int(std::size(FocusRetryDelaysMs)), ++m_focusRequests);
 }
 
 void X11Backend::holdKeyboard(WindowRecord *window)
@@ -342,13 +392,17 @@ void X11Backend::releaseKeyboard()
 
 // The full-screen canvas must get the keyboard even where the window manager does not
 // hand it over (no window manager, or one that refuses focus to undecorated windows).
-void X11Backend::giveFocus(WindowRecord *window, int attemptsLeft)
+void X11Backend::giveFocus(WindowRecord *window, int attemptsLeft, uint64_t request)
 {
     if (attemptsLeft <= 0)
         return;
     const int delay = FocusRetryDelaysMs[std::size(FocusRetryDelaysMs) - size_t(attemptsLeft)];
     QPointer<QWidget> guard(window->widget);
-    QTimer::singleShot(delay, m_windowEvents.get(), [this, window, guard, attemptsLeft] {
+    QTimer::singleShot(delay, m_windowEvents.get(), [this, window, guard, attemptsLeft, request] {
+        // A retry that comes late (a loaded machine) must not take the focus back from the
+        // window a later request gave it to: the palette opened right after it closed.
+        if (request != m_focusRequests)
+            return;
         auto it = m_windowOfWidget.find(guard.data());
         if (!guard || m_exited || it == m_windowOfWidget.end() || it->second != window
             || !isShown(*window) || (guard->windowFlags() & Qt::WindowDoesNotAcceptFocus))
@@ -359,7 +413,7 @@ void X11Backend::giveFocus(WindowRecord *window, int attemptsLeft)
             return;
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, native, &attributes) || attributes.map_state != IsViewable) {
-            giveFocus(window, attemptsLeft - 1);
+            giveFocus(window, attemptsLeft - 1, request);
             return;
         }
         Window focus = 0;
@@ -369,7 +423,7 @@ void X11Backend::giveFocus(WindowRecord *window, int attemptsLeft)
             XSetInputFocus(display, native, RevertToParent, CurrentTime);
             XFlush(display);
         }
-        giveFocus(window, attemptsLeft - 1);
+        giveFocus(window, attemptsLeft - 1, request);
     });
 }
 
