@@ -89,40 +89,53 @@ void Form3::Form_Unload(int16_t &cancel) {}
 
 namespace {
 
-// Index into Image2 of a mode code's pointer; -1 for Image1, -2 for none.
-int cursorIndexForMode(int16_t mode)
+// The one table of the canvas pointers: which store picture each mode code shows. The
+// marker's pointer is Image1; every other entry is a place in Image2.
+constexpr int PointerImage1 = -1;
+struct ModeCursor {
+    int16_t mode;
+    int image2Index;  // PointerImage1 for the marker
+};
+constexpr ModeCursor ModeCursors[] = {
+    {ModeMarker, PointerImage1},
+    {ModeMagnifierReady, CursorMagnifierReady},
+    {ModeMagnified, CursorMagnified},
+    {ModeLine, CursorLine},
+    {ModeRectangle, CursorRectangle},
+    {ModeEllipse, CursorEllipse},
+    {ModeFill, CursorFill},
+    {ModeEraser, CursorEraser},
+    {ModeCutSave, CursorCutSave},
+    {ModeCut, CursorCut},
+    {ModeSlideshow, CursorSlideshow},
+};
+
+// The table's row of a mode code, or null for a code without a pointer of its own.
+const ModeCursor *modeCursor(int16_t mode)
 {
-    switch (mode) {
-    case ModeMarker: return -1;
-    case ModeMagnifierReady: return 0;
-    case ModeMagnified: return 1;
-    case ModeLine: return 2;
-    case ModeRectangle: return 3;
-    case ModeEllipse: return 4;
-    case ModeFill: return 6;
-    case ModeEraser: return 7;
-    case ModeCutSave: return 8;
-    case ModeCut: return 9;
-    case ModeSlideshow: return 10;
-    default: return -2;
-    }
+    for (const ModeCursor &row : ModeCursors)
+        if (row.mode == mode)
+            return &row;
+    return nullptr;
 }
 
 }  // namespace
 
 bool hasCursorForMode(int16_t mode)
 {
-    return cursorIndexForMode(mode) != -2;
+    return modeCursor(mode) != nullptr;
 }
 
 const CursorPicture &cursorForMode(int16_t mode)
 {
     Form3 &store = forms::store();
-    const int index = cursorIndexForMode(mode);
-    return index >= 0 ? store.Image2[size_t(index)] : store.Image1;
+    const ModeCursor *row = modeCursor(mode);
+    if (row == nullptr || row->image2Index == PointerImage1)
+        return store.Image1;
+    return store.Image2[size_t(row->image2Index)];
 }
 
 const CursorPicture &dotCursor()
 {
-    return forms::store().Image2[5];
+    return forms::store().Image2[CursorDot];
 }

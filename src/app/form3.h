@@ -12,7 +12,27 @@
 #include "platform/picture_box.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+
+// The places of the canvas pointers in Form3::Image2. The order is the store's own, so
+// that the pictures keep the numbers they have always had.
+enum Image2Index : size_t {
+    CursorMagnifierReady = 0,  // the magnifier, before the middle click that zooms
+    CursorMagnified = 1,       // the magnifier while the 2x view is shown
+    CursorLine = 2,
+    CursorRectangle = 3,
+    CursorEllipse = 4,
+    CursorDot = 5,             // the dot cursor, shown beside any mode
+    CursorFill = 6,
+    CursorEraser = 7,
+    CursorCutSave = 8,
+    CursorCut = 9,
+    CursorSlideshow = 10,
+    CursorSpare = 11,          // drawn with the others, shown by no mode
+    CursorSlideshowPrevious = 12,  // while the slideshow loads the previous picture
+    CursorSlideshowNext = 13,      // while the slideshow loads the next picture
+};
 
 class Form3 : public Form {
 public:
@@ -40,37 +60,39 @@ public:
     // Each holds a 53 x 46-pixel bitmap of one solid colour on a persistent surface, so
     // its hDC is the source of the marker's translucent dots (only the top-left 4 x 4
     // pixels are read). Index order of PenColorIndex: 1 grey ... 10 brown, 11 black.
-    PictureBox Pic黒{PictureBox::Kind::Hidden};          // 11: 0, 0, 0
-    PictureBox Pic灰{PictureBox::Kind::Hidden};          //  1: 192, 192, 192
-    PictureBox Pic白{PictureBox::Kind::Hidden};          //  2: 255, 255, 255
-    PictureBox Pic赤{PictureBox::Kind::Hidden};          //  3: 255, 0, 0
-    PictureBox Pic緑{PictureBox::Kind::Hidden};          //  4: 0, 255, 0
-    PictureBox Pic青{PictureBox::Kind::Hidden};          //  5: 0, 0, 255
-    PictureBox Pic黄{PictureBox::Kind::Hidden};          //  6: 255, 255, 0
-    PictureBox Picマゼンタ{PictureBox::Kind::Hidden};    //  7: 255, 0, 255
-    PictureBox Picシアン{PictureBox::Kind::Hidden};      //  8: 0, 255, 255
-    PictureBox Picオレンジ{PictureBox::Kind::Hidden};    //  9: 255, 128, 64
-    PictureBox Pic茶{PictureBox::Kind::Hidden};          // 10: 128, 64, 0
+    PictureBox Pic黒{PictureBox::Kind::Hidden};          // 11 black: 0, 0, 0
+    PictureBox Pic灰{PictureBox::Kind::Hidden};          //  1 grey: 192, 192, 192
+    PictureBox Pic白{PictureBox::Kind::Hidden};          //  2 white: 255, 255, 255
+    PictureBox Pic赤{PictureBox::Kind::Hidden};          //  3 red: 255, 0, 0
+    PictureBox Pic緑{PictureBox::Kind::Hidden};          //  4 green: 0, 255, 0
+    PictureBox Pic青{PictureBox::Kind::Hidden};          //  5 blue: 0, 0, 255
+    PictureBox Pic黄{PictureBox::Kind::Hidden};          //  6 yellow: 255, 255, 0
+    PictureBox Picマゼンタ{PictureBox::Kind::Hidden};    //  7 magenta: 255, 0, 255
+    PictureBox Picシアン{PictureBox::Kind::Hidden};      //  8 cyan: 0, 255, 255
+    PictureBox Picオレンジ{PictureBox::Kind::Hidden};    //  9 orange: 255, 128, 64
+    PictureBox Pic茶{PictureBox::Kind::Hidden};          // 10 brown: 128, 64, 0
 
     // The swatch of a pen colour index 1..11, or null for any other value.
     PictureBox *swatchForColorIndex(int32_t colorIndex);
 
     // ---- Cursor pictures of the canvas, 32 x 32 each ----
     CursorPicture Image1;                 // marker (icon: hot spot at the centre)
-    std::array<CursorPicture, 14> Image2;  // see cursorForMode and the list in the .cpp
+    std::array<CursorPicture, 14> Image2;  // the other pointers, by Image2Index below
 
+    // Does nothing: the store lives until the program ends.
     void Form_Unload(int16_t &cancel) override;
 };
 
 // True for the mode codes that have a pointer of their own (the tools and the two
 // magnifier states); any other code leaves the canvas pointer as it is.
 bool hasCursorForMode(int16_t mode);
-// The store's pointer picture of a mode code: 1 Image1; 101 Image2(0); 104 Image2(1);
-// 11, 12, 13 Image2(2..4); 21 Image2(6); 31 Image2(7); 41 Image2(8); 42 Image2(9);
-// 46 Image2(10). A code without a pointer of its own (see hasCursorForMode) gives the
+// The store's pointer picture of a mode code: Image1 for the marker, the Image2 picture
+// of the same name for every other tool and the two magnifier states (the one table is
+// in form3.cpp). A code without a pointer of its own (see hasCursorForMode) gives the
 // marker's Image1.
 const CursorPicture &cursorForMode(int16_t mode);
-// The dot cursor's picture, Image2(5): the dot is a flag beside the mode, not a code.
+// The dot cursor's picture, Image2(CursorDot): the dot is a flag beside the mode, not a
+// code.
 const CursorPicture &dotCursor();
 
 // Draws the fifteen cursor pictures: [0] is Image1, [1 + n] is Image2(n).

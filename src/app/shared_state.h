@@ -33,7 +33,7 @@ constexpr int16_t ModeMagnified = 104;       // the 2x view is shown
 
 struct SharedState {
     // ---- Screen metrics, measured once by Main ----
-    int16_t ScreenWidthPx = 0;
+    int16_t ScreenWidthPx = 0;    // the screen's size in pixels
     int16_t ScreenHeightPx = 0;
 
     // ---- Persisted options, in the order of the settings file's lines ----
@@ -69,13 +69,13 @@ struct SharedState {
     int16_t ShapeInProgress = 0;  // 1 from a left press in a shape, cut or cut-save tool
     int16_t DrawEnabled = 0;      // all-ones truth: the marker renderer may paint
     int16_t MarkerArmed = 0;      // all-ones truth: the left button went down in marker mode
-    int32_t StrokeX0 = 0;         // current marker segment, screen pixels
+    int32_t StrokeX0 = 0;         // current marker segment, (X0, Y0) to (X1, Y1), screen pixels
     int32_t StrokeY0 = 0;
     int32_t StrokeX1 = 0;
     int32_t StrokeY1 = 0;
     HDC PenSwatchDC = nullptr;    // the swatch of PenColorIndex, source of the marker dots
     int16_t PaletteOpen = 0;      // 1 while the palette is open during a capture
-    int16_t RotateCount = 0;
+    int16_t RotateCount = 0;      // half turns of the canvas since it was last reset
     int16_t MagnifyLevel = 0;     // 1 none, 4 once, 16 twice or more since the last reset
     int16_t MainFormHidden = 0;   // all-ones truth: hidden by the user or not shown yet
     int16_t BufferFilled1 = 0;    // all-ones truth: screen buffer 1..3 holds a picture
@@ -85,7 +85,7 @@ struct SharedState {
     // hold more than 32,767 of them.
     int32_t PicSaveIndex = 0;
     int16_t PicSaveListFresh = 0; // all-ones truth: flag of the saved-picture browser
-    int16_t WheelAccum = 0;
+    int16_t WheelAccum = 0;       // 20 while a notch away from the user opens the palette
     int16_t WheelPosition = 0;    // place k of the wheel ring is 20 * k
     int16_t ModeWheelSlot1 = 0;   // wheel position of tool number 1..10
     int16_t ModeWheelSlot2 = 0;

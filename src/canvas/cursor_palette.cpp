@@ -10,6 +10,16 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace {
+
+// Where the cursor goes when the palette opens, from the palette's top-left corner in
+// pixels: near its middle, so that the palette lies around the pointer. The wheel places
+// the palette so that the cursor is about here already (see placePaletteAtCursor).
+constexpr int CursorOverPaletteX = 92;
+constexpr int CursorOverPaletteY = 138;
+
+}  // namespace
+
 void Form2::setCanvasCursor(const CursorPicture &picture)
 {
     Picture1->setMouseIcon(picture);
@@ -17,53 +27,24 @@ void Form2::setCanvasCursor(const CursorPicture &picture)
 }
 
 // The pointer and the line attributes of the mode a capture starts in. The pen colour
-// and width of the drawing tools, and DotCursor, are left as they are.
+// and width of the drawing tools, and DotCursor, are left as they are. A magnifier
+// state or an unknown code changes nothing.
 void Form2::マウスカーソルを設定する()
 {
-    Form3 &store = forms::store();
-    switch (shared.CurrentMode) {
-    case ModeMarker:
-        setCanvasCursor(store.Image1);
-        Picture1->DrawStyle = 0;
-        break;
-    case ModeLine:
-        setCanvasCursor(store.Image2[2]);
-        Picture1->DrawStyle = 0;
-        break;
-    case ModeRectangle:
-        setCanvasCursor(store.Image2[3]);
-        Picture1->DrawStyle = 0;
-        break;
-    case ModeEllipse:
-        setCanvasCursor(store.Image2[4]);
-        Picture1->DrawStyle = 0;
-        break;
-    case ModeFill:
-        setCanvasCursor(store.Image2[6]);
-        Picture1->DrawStyle = 0;
-        Picture1->setScaleMode(canvas::ScalePixels);
-        break;
-    case ModeEraser:
-        setCanvasCursor(store.Image2[7]);
-        Picture1->DrawStyle = 0;
-        break;
-    case ModeCutSave:
-        setCanvasCursor(store.Image2[8]);
-        Picture1->DrawStyle = 2;
+    const int16_t mode = shared.CurrentMode;
+    if (mode >= ModeMagnifierReady || !hasCursorForMode(mode))
+        return;
+    setCanvasCursor(cursorForMode(mode));
+    // The range tools draw their rubber band dotted and one pixel wide; every other tool
+    // draws solid lines.
+    if (mode == ModeCutSave || mode == ModeCut) {
+        Picture1->DrawStyle = canvas::StyleDotted;
         Picture1->DrawWidth = 1;
-        break;
-    case ModeCut:
-        setCanvasCursor(store.Image2[9]);
-        Picture1->DrawStyle = 2;
-        Picture1->DrawWidth = 1;
-        break;
-    case ModeSlideshow:
-        setCanvasCursor(store.Image2[10]);
-        Picture1->DrawStyle = 0;
-        break;
-    default:
-        break;
+    } else {
+        Picture1->DrawStyle = canvas::StyleSolid;
     }
+    if (mode == ModeFill)
+        Picture1->setScaleMode(canvas::ScalePixels);
 }
 
 bool Form2::originTrigger()
@@ -103,7 +84,8 @@ void Form2::キャプチャ中の設定画面表示()
     const auto cursorAt = [](int32_t place, int offset) {
         return int(std::clamp<int64_t>(int64_t(place) + offset, INT32_MIN, INT32_MAX));
     };
-    SetCursorPos(cursorAt(shared.PaletteLeftPx, 92), cursorAt(shared.PaletteTopPx, 138));
+    SetCursorPos(cursorAt(shared.PaletteLeftPx, CursorOverPaletteX),
+                 cursorAt(shared.PaletteTopPx, CursorOverPaletteY));
     Screen::setMousePointer(0);
 
     if (forms::Form4 == nullptr)

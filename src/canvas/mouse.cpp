@@ -165,7 +165,7 @@ void Form2::Picture1_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
         }
         setCanvasCursor(stepping);
         (this->*page)();
-        setCanvasCursor(store.Image2[10]);
+        setCanvasCursor(store.Image2[CursorSlideshow]);
     };
 
     switch (Button) {
@@ -214,7 +214,7 @@ void Form2::Picture1_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
             canvas.DrawMode = PenNotXor;
             break;
         case ModeSlideshow:
-            pageSlideshow(&Form2::ShowPreviousSavedPicture, store.Image2[12]);
+            pageSlideshow(&Form2::ShowPreviousSavedPicture, store.Image2[CursorSlideshowPrevious]);
             break;
         case ModeMagnifierReady:
             leaveMagnifier();
@@ -248,7 +248,7 @@ void Form2::Picture1_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
             copyWholeScreen(store.消しゴム用Pic.hDC(), store.Picture1.hDC());
             break;
         case ModeSlideshow:
-            pageSlideshow(&Form2::ShowNextSavedPicture, store.Image2[13]);
+            pageSlideshow(&Form2::ShowNextSavedPicture, store.Image2[CursorSlideshowNext]);
             break;
         case ModeMagnifierReady:
             // Back to the tool with the view from before the magnifier.
@@ -258,7 +258,7 @@ void Form2::Picture1_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
             break;
         case ModeMagnified:
             shared.CurrentMode = ModeMagnifierReady;
-            setCanvasCursor(store.Image2[0]);
+            setCanvasCursor(store.Image2[CursorMagnifierReady]);
             copyWholeScreen(store.消しゴム用Pic.hDC(), canvas.hDC());
             break;
         default:
@@ -270,12 +270,12 @@ void Form2::Picture1_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
         if (isToolMode(shared.CurrentMode)) {
             // Ready to magnify: the screen is kept for the way back.
             shared.CurrentMode = ModeMagnifierReady;
-            setCanvasCursor(store.Image2[0]);
+            setCanvasCursor(store.Image2[CursorMagnifierReady]);
             canvas.setScaleMode(ScaleTwips);
             copyScreenInto(store.拡大Pic1);
         } else if (shared.CurrentMode == ModeMagnifierReady) {
             shared.CurrentMode = ModeMagnified;
-            setCanvasCursor(store.Image2[1]);
+            setCanvasCursor(store.Image2[CursorMagnified]);
             store.バッファPic1.setWidth(Screen::Width());
             store.バッファPic1.setHeight(Screen::Height());
             canvas.setScaleMode(ScaleTwips);
@@ -291,7 +291,7 @@ void Form2::Picture1_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
         } else if (shared.CurrentMode == ModeMagnified) {
             // The magnified view becomes what the eraser restores.
             shared.CurrentMode = ModeMagnifierReady;
-            setCanvasCursor(store.Image2[0]);
+            setCanvasCursor(store.Image2[CursorMagnifierReady]);
             copyWholeScreen(store.消しゴム用Pic.hDC(), canvas.hDC());
         }
         break;

@@ -6,6 +6,7 @@
 #include "app/shared_state.h"
 #include "canvas/form2.h"
 #include "canvas/pen_state.h"
+#include "form_kit/drag_by_body.h"
 #include "palette/palette_pictures.h"
 #include "palette/window_places.h"
 #include "platform/controls.h"
@@ -71,17 +72,17 @@ void Form4::Form_Load()
     if (shared.MarkerAlphaPercent < 5)
         shared.MarkerAlphaPercent = 5;
     AlphaBlend->setValue(int16_t(std::min<int32_t>(shared.MarkerAlphaPercent, 100)));
-    Label2[0]->setText(QString::number(AlphaBlend->Value()) + QStringLiteral("%"));
+    Label2[BarValue]->setCaption(QString::number(AlphaBlend->Value()) + QStringLiteral("%"));
 
     shared.DrawEnabled = 0;
 
     if (const int colourLeft = palette::colourMarkerLeft(shared.PenColorIndex); colourLeft >= 0)
-        Label3[0]->move(pixelsFromTwips(colourLeft), Label3[0]->y());
+        Label3[ColourMarker]->move(pixelsFromTwips(colourLeft), Label3[ColourMarker]->y());
     if (const int widthLeft = palette::widthMarkerLeft(shared.PenWidthIndex); widthLeft >= 0)
-        Label3[1]->move(pixelsFromTwips(widthLeft), Label3[1]->y());
+        Label3[WidthMarker]->move(pixelsFromTwips(widthLeft), Label3[WidthMarker]->y());
 
     showClock();
-    Label2[3]->setText(QString::number(shared.PicSaveIndex + 1));
+    Label2[PictureCounter]->setCaption(QString::number(shared.PicSaveIndex + 1));
 
     shared.PaletteOpen = 1;
     if (forms::Form2)
@@ -112,7 +113,7 @@ void Form4::Form_Load()
 void Form4::showClock()
 {
     if (Label1)
-        Label1->setText(QStringLiteral("Inkveil  ") + Now().time().toString(QStringLiteral("H:mm:ss")));
+        Label1->setCaption(QStringLiteral("Inkveil  ") + Now().time().toString(QStringLiteral("H:mm:ss")));
 }
 
 // ---- Closing ---------------------------------------------------------------------------
@@ -123,7 +124,7 @@ void Form4::ResetZoomState()
         return;
     shared.CurrentMode = ModeMagnifierReady;
     if (forms::Form2 && forms::Form2->Picture1)
-        forms::Form2->setCanvasCursor(forms::store().Image2[0]);
+        forms::Form2->setCanvasCursor(forms::store().Image2[CursorMagnifierReady]);
 }
 
 void Form4::keepFillInPixels()
@@ -236,28 +237,15 @@ void Form4::Form_KeyDown(int16_t &KeyCode, int16_t Shift)
 }
 
 // A press anywhere on the background drags the window; the title has its own handler.
+// The palette holds the cursor during a capture, also where the drag leaves it.
 void Form4::Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
 {
-    dragWindow();
+    form_kit::dragByBody(*this, form_kit::CursorAfterDrag::ConfinedToWindow);
 }
 
 void Form4::Label1_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
 {
-    dragWindow();
-}
-
-void Form4::dragWindow()
-{
-    ReleaseCapture();
-    // The system's move loop takes the cursor over while it runs; the confinement to the
-    // old place would hold the window back.
-    ClipCursor(nullptr);
-    SendMessageA(hWnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
-    if (!isLoaded())
-        return;
-    RECT rect;
-    GetWindowRect(hWnd(), &rect);
-    ClipCursor(&rect);
+    form_kit::dragByBody(*this, form_kit::CursorAfterDrag::ConfinedToWindow);
 }
 
 // ---- The palette timer -----------------------------------------------------------------

@@ -41,8 +41,8 @@ void Form4::pageSavedPictures(saved_pictures::Direction direction)
         return;
     if (!saved_pictures::step(direction, List1, forms::Form2->ビットマップロード最初))
         return;
-    if (Label2[3])
-        Label2[3]->setText(QString::number(shared.PicSaveIndex + 1));
+    if (Label2[PictureCounter])
+        Label2[PictureCounter]->setCaption(QString::number(shared.PicSaveIndex + 1));
     saved_pictures::show(List1.List(shared.PicSaveIndex), saved_pictures::Snapshot::FromStore);
 }
 

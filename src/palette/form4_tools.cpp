@@ -26,8 +26,7 @@ int16_t drawWidthOf(int32_t widthIndex)
 enum class Pen { Marker, Shape, Fill, Plain, Range };
 
 struct Tool {
-    int16_t mode;  // 0: the dot cursor, which keeps the mode
-    int pointer;   // Image2 index of the pointer; -1 for the marker's Image1
+    int16_t mode;  // 0: the dot cursor, which keeps the mode; the pointer follows the mode
     Pen pen;
     int16_t SharedState::*wheelSlot;
     bool refreshesEraserWhenMagnified;
@@ -36,16 +35,16 @@ struct Tool {
 // By tool number 1..10: marker, line, rectangle, ellipse, fill, eraser, dot, cut,
 // cut-save, slideshow.
 constexpr Tool Tools[] = {
-    {ModeMarker, -1, Pen::Marker, &SharedState::ModeWheelSlot1, false},
-    {ModeLine, 2, Pen::Shape, &SharedState::ModeWheelSlot2, true},
-    {ModeRectangle, 3, Pen::Shape, &SharedState::ModeWheelSlot3, true},
-    {ModeEllipse, 4, Pen::Shape, &SharedState::ModeWheelSlot4, true},
-    {ModeFill, 6, Pen::Fill, &SharedState::ModeWheelSlot5, false},
-    {ModeEraser, 7, Pen::Plain, &SharedState::ModeWheelSlot6, true},
-    {0, 5, Pen::Plain, &SharedState::ModeWheelSlot7, true},
-    {ModeCut, 9, Pen::Range, &SharedState::ModeWheelSlot8, true},
-    {ModeCutSave, 8, Pen::Range, &SharedState::ModeWheelSlot9, true},
-    {ModeSlideshow, 10, Pen::Plain, &SharedState::ModeWheelSlot10, true},
+    {ModeMarker, Pen::Marker, &SharedState::ModeWheelSlot1, false},
+    {ModeLine, Pen::Shape, &SharedState::ModeWheelSlot2, true},
+    {ModeRectangle, Pen::Shape, &SharedState::ModeWheelSlot3, true},
+    {ModeEllipse, Pen::Shape, &SharedState::ModeWheelSlot4, true},
+    {ModeFill, Pen::Fill, &SharedState::ModeWheelSlot5, false},
+    {ModeEraser, Pen::Plain, &SharedState::ModeWheelSlot6, true},
+    {0, Pen::Plain, &SharedState::ModeWheelSlot7, true},
+    {ModeCut, Pen::Range, &SharedState::ModeWheelSlot8, true},
+    {ModeCutSave, Pen::Range, &SharedState::ModeWheelSlot9, true},
+    {ModeSlideshow, Pen::Plain, &SharedState::ModeWheelSlot10, true},
 };
 
 void setPen(PictureBox &canvas, Pen pen)
@@ -106,7 +105,7 @@ void switchTool(int number)
         shared.ShapeInProgress = 0;
     if (tool.mode != 0)
         shared.CurrentMode = shared.SelectedMode = tool.mode;
-    canvasForm->setCanvasCursor(tool.pointer < 0 ? store.Image1 : store.Image2[size_t(tool.pointer)]);
+    canvasForm->setCanvasCursor(tool.mode != 0 ? cursorForMode(tool.mode) : dotCursor());
     setPen(canvas, tool.pen);
     shared.WheelPosition = shared.*tool.wheelSlot;
     shared.DotCursor = tool.mode == 0 ? 1 : 0;
@@ -136,8 +135,8 @@ void Form4::penPointClicked(int32_t widthIndex)
 void Form4::AlphaBlend_Change()
 {
     shared.MarkerAlphaPercent = AlphaBlend->Value();
-    if (Label2[0])
-        Label2[0]->setText(QString::number(AlphaBlend->Value()) + QStringLiteral("%"));
+    if (Label2[BarValue])
+        Label2[BarValue]->setCaption(QString::number(AlphaBlend->Value()) + QStringLiteral("%"));
 }
 
 void Form4::AlphaBlend_KeyDown(int16_t &KeyCode, int16_t Shift)

@@ -3,28 +3,38 @@
 
 #include "palette/form4.h"
 
-#include "app/shared_state.h"
+#include "form_kit/control_builder.h"
 #include "palette/palette_pictures.h"
-#include "platform/form_style.h"
+#include "palette/pen_panel.h"
 #include "platform/controls.h"
-#include "platform/qt_input.h"
+#include "platform/form_style.h"
 
-#include <QGroupBox>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QWidget>
 
 namespace {
 
 using namespace palette;
+using form_kit::ControlRow;
+using form_kit::FrameSlot;
 
 // The palette's frames: white captions on a blue-grey edge.
-QGroupBox *addFrame(QWidget *parent, QRect geometry, const QString &caption, const QString &toolTip)
+const QColor FrameBorder(96, 112, 160);
+
+// A picture drawn for a control of `twips`, at the control's size in pixels.
+QSize pixelSizeOf(QRect twips)
 {
-    return controls::addFrame(parent, geometry, caption, Qt::white, QColor(96, 112, 160), toolTip);
+    return pixelRectFromTwips(twips.x(), twips.y(), twips.width(), twips.height()).size();
 }
 
-constexpr QColor ButtonFace(212, 208, 200);
+const PenPanelDesign PalettePenPanel = {
+    {QRect(8, 290, 2880, 735), "Pen Color", "Select Marking Color"},
+    {QRect(8, 1020, 1335, 735), "Pen Point", "Select Marking Point"},
+    Qt::white,
+    {"ポイントを細くします", "ポイントを標準にします", "ポイントを太くします"},
+    QColor(),
+    QSize(200, 180),
+    6,
+};
 
 }  // namespace
 
@@ -32,220 +42,133 @@ void Form4::createControls()
 {
     QWidget *window = widget();
     window->setFont(interfaceFont(9));
-    const QSize size(PaletteWidthPx, PaletteHeightPx);
     Background = new controls::FormBackground(window, hWnd(), qColorOf(PaletteBackColour));
-    Background->setGeometry(QRect(QPoint(0, 0), size));
+    Background->setGeometry(QRect(0, 0, PaletteWidthPx, PaletteHeightPx));
     Background->show();
     QWidget *face = Background;
-    HWND form = hWnd();
+    QWidget *alpha = nullptr, *saves = nullptr, *loads = nullptr, *folder = nullptr;
+    form_kit::ControlBuilder kit(m_controls, hWnd(), FrameBorder);
+    const QColor title = qColorOf(TitleBackColour);
 
-    // A button of the palette at its design place (twips, within `parent`).
-    const auto button = [&](QWidget *parent, const char *name, QRect twips, const QString &toolTip) {
-        auto *made = m_controls.add(new controls::CommandButton(QString::fromUtf8(name), parent, form));
-        made->Move(twips.x(), twips.y(), twips.width(), twips.height());
-        made->setToolTipText(toolTip);
-        return made;
+    const ControlRow head[] = {
+        {.slot = &Pic終了, .parent = &face, .name = "Pic終了", .twips = {20, 10, 240, 270},
+         .toolTip = "キャプチャ処理を終了します", .picture = drawExitIcon(pixelSizeOf({20, 10, 240, 270})),
+         .click = [this] { Pic終了_Click(); }},
+        {.slot = &Label1, .parent = &face, .name = "Label1", .twips = {250, 35, 2385, 240},
+         .fore = Qt::white, .back = title, .points = 9.75, .alignment = Qt::AlignCenter},
+        {.slot = &Picばつ, .parent = &face, .name = "Picばつ", .twips = {2640, 20, 255, 240},
+         .toolTip = "フォームを閉じます", .picture = drawCrossIcon(pixelSizeOf({2640, 20, 255, 240})),
+         .click = [this] { Picばつ_Click(); }},
     };
-    const auto label = [&](QWidget *parent, const char *name, QRect twips, const QString &text,
-                           const QColor &foreground, const QColor &background, double points,
-                           Qt::Alignment alignment) {
-        auto *made = m_controls.add(new controls::Label(QString::fromUtf8(name), parent, form));
-        made->Move(twips.x(), twips.y(), twips.width(), twips.height());
-        made->setCaption(text);
-        made->setForeColor(foreground);
-        made->setBackColor(background);
-        made->setFont(interfaceFont(points));
-        made->setAlignment(alignment);
-        return made;
-    };
-    const auto picture = [&](const char *name, QRect twips, const QImage &image, const QString &toolTip) {
-        auto *made = m_controls.add(new controls::PictureControl(QString::fromUtf8(name), face, form));
-        made->Move(twips.x(), twips.y(), twips.width(), twips.height());
-        made->setPicture(image);
-        made->setToolTipText(toolTip);
-        return made;
-    };
-
-    const QRect exitRect(20, 10, 240, 270);
-    Pic終了 = picture("Pic終了", exitRect,
-                      drawExitIcon(pixelRectFromTwips(20, 10, 240, 270).size()),
-                      QStringLiteral("キャプチャ処理を終了します"));
-    Pic終了->Click = [this] { Pic終了_Click(); };
-    Label1 = label(face, "Label1", QRect(250, 35, 2385, 240), QString(), Qt::white,
-                   qColorOf(TitleBackColour), 9.75, Qt::AlignCenter);
+    kit.build(head);
     Label1->setCursor(Qt::SizeAllCursor);
     Label1->MouseDown = [this](int16_t b, int16_t s, float x, float y) { Label1_MouseDown(b, s, x, y); };
-    Picばつ = picture("Picばつ", QRect(2640, 20, 255, 240),
-                      drawCrossIcon(pixelRectFromTwips(2640, 20, 255, 240).size()),
-                      QStringLiteral("フォームを閉じます"));
-    Picばつ->Click = [this] { Picばつ_Click(); };
 
-    // "Pen Color": the eleven colour buttons, black first.
-    QGroupBox *penColour = addFrame(face, pixelRectFromTwips(8, 290, 2880, 735), QStringLiteral("Pen Color"),
-                                    QStringLiteral("Select Marking Color"));
-    struct ColourButton {
-        controls::CommandButton *Form4::*member;
-        const char *name;
-        const char *toolTip;
-        QColor face;
-        int32_t colorIndex;
+    createPenPanel(kit, face, PalettePenPanel, penPanelSlotsOf(*this),
+                   [this](int32_t index) { colourClicked(index); },
+                   [this](int32_t index) { penPointClicked(index); });
+
+    // The buffer buttons' pictures are drawn at the buttons' size.
+    constexpr QRect buffer1(120, 240, 375, 255), buffer2(480, 240, 375, 255), buffer3(840, 240, 375, 255);
+    const ControlRow body[] = {
+        // "Marker-αBlend": the transparency bar from 5 to 100 percent.
+        {.slot = FrameSlot{&alpha}, .parent = &face, .twips = {1320, 1020, 1570, 735},
+         .caption = "Marker-αBlend", .toolTip = "透過度を調整します", .fore = Qt::white},
+        {.slot = &AlphaBlend, .parent = &alpha, .name = "AlphaBlend", .twips = {120, 480, 1335, 135},
+         .bar = {.min = 5, .max = 100, .largeChange = 10}},
+        {.slot = &Label2[BarLowEnd], .parent = &alpha, .name = "Label2(1)", .twips = {130, 240, 400, 200},
+         .caption = "5 %", .fore = Qt::white, .points = 7.5},
+        {.slot = &Label2[BarValue], .parent = &alpha, .name = "Label2(0)", .twips = {600, 240, 600, 200},
+         .fore = QColor(96, 160, 255), .points = 7.5, .alignment = Qt::AlignHCenter | Qt::AlignTop},
+        {.slot = &Label2[BarHighEnd], .parent = &alpha, .name = "Label2(2)", .twips = {1120, 240, 420, 200},
+         .caption = "100%", .fore = Qt::white, .points = 7.5},
+
+        // "Buffer Save" and "Buffer Load": three buffers each.
+        {.slot = FrameSlot{&saves}, .parent = &face, .twips = {8, 1780, 1300, 615},
+         .caption = "Buffer Save", .toolTip = "Select Save Buffer Number", .fore = Qt::white},
+        {.slot = FrameSlot{&loads}, .parent = &face, .twips = {1590, 1780, 1300, 615},
+         .caption = "Buffer Load", .toolTip = "Select Load Buffer Number", .fore = Qt::white},
+        {.slot = &セーブBF1, .parent = &saves, .name = "セーブBF1", .twips = buffer1,
+         .toolTip = "Buffer №1 にセーブします",
+         .picture = drawBufferIcon(pixelSizeOf(buffer1), 1, BufferDirection::Save),
+         .click = [this] { saveBufferClicked(1); }},
+        {.slot = &ロードBF1, .parent = &loads, .name = "ロードBF1", .twips = buffer1,
+         .toolTip = "Buffer №1 からロードします",
+         .picture = drawBufferIcon(pixelSizeOf(buffer1), 1, BufferDirection::Load),
+         .click = [this] { loadBufferClicked(1); }},
+        {.slot = &セーブBF2, .parent = &saves, .name = "セーブBF2", .twips = buffer2,
+         .toolTip = "Buffer №2 にセーブします",
+         .picture = drawBufferIcon(pixelSizeOf(buffer2), 2, BufferDirection::Save),
+         .click = [this] { saveBufferClicked(2); }},
+        {.slot = &ロードBF2, .parent = &loads, .name = "ロードBF2", .twips = buffer2,
+         .toolTip = "Buffer №2 からロードします",
+         .picture = drawBufferIcon(pixelSizeOf(buffer2), 2, BufferDirection::Load),
+         .click = [this] { loadBufferClicked(2); }},
+        {.slot = &セーブBF3, .parent = &saves, .name = "セーブBF3", .twips = buffer3,
+         .toolTip = "Buffer №3 にセーブします",
+         .picture = drawBufferIcon(pixelSizeOf(buffer3), 3, BufferDirection::Save),
+         .click = [this] { saveBufferClicked(3); }},
+        {.slot = &ロードBF3, .parent = &loads, .name = "ロードBF3", .twips = buffer3,
+         .toolTip = "Buffer №3 からロードします",
+         .picture = drawBufferIcon(pixelSizeOf(buffer3), 3, BufferDirection::Load),
+         .click = [this] { loadBufferClicked(3); }},
+
+        // "\PicSave Folder": save, previous, the counter, next.
+        {.slot = FrameSlot{&folder}, .parent = &face, .twips = {8, 2430, 1900, 560},
+         .caption = "\\PicSave Folder", .fore = Qt::white},
+        {.slot = &PicSave, .parent = &folder, .name = "PicSave", .twips = {120, 220, 500, 255},
+         .caption = "Save", .toolTip = "画面をファイルに保存します", .points = 8,
+         .click = [this] { PicSave_Click(); }},
+        {.slot = &左PicSaveLoad, .parent = &folder, .name = "左PicSaveLoad", .twips = {720, 220, 330, 255},
+         .caption = "←", .toolTip = "1つ前の Bitmap ファイルを Load します",
+         .click = [this] { 左PicSaveLoad_Click(); }},
+        {.slot = &Label2[PictureCounter], .parent = &folder, .name = "Label2(3)", .twips = {1080, 240, 375, 220},
+         .toolTip = "ここをダブルクリックすると、最初の Bitmap ファイルを Load します", .fore = Qt::blue,
+         .back = Qt::white, .points = 8, .alignment = Qt::AlignCenter},
+        {.slot = &右PicSaveLoad, .parent = &folder, .name = "右PicSaveLoad", .twips = {1440, 220, 330, 255},
+         .caption = "→", .toolTip = "1つ後の Bitmap ファイルを Load します",
+         .click = [this] { 右PicSaveLoad_Click(); }},
+
+        {.slot = &プリントアウト, .parent = &face, .name = "プリントアウト", .twips = {1950, 2480, 465, 495},
+         .toolTip = "プリンターに印刷します", .back = QColor(192, 192, 192),
+         .picture = drawPrinterIcon(QSize(24, 24)), .click = [this] { プリントアウト_Click(); }},
+        {.slot = &回転, .parent = &face, .name = "回転", .twips = {2430, 2480, 450, 495},
+         .toolTip = "画面を１８０度回転します", .back = QColor(192, 255, 192),
+         .picture = drawRotateIcon(QSize(24, 24)), .click = [this] { 回転_Click(); }},
+
+        // The tools, in two rows, with the canvas pointer of each as its icon.
+        {.slot = &マーカー, .parent = &face, .name = "マーカー", .twips = {30, 3020, 465, 495},
+         .toolTip = "マーカーで自由描画します", .picture = drawToolIcon(1), .click = [this] { toolClicked(1); }},
+        {.slot = &直線, .parent = &face, .name = "直線", .twips = {510, 3020, 465, 495},
+         .toolTip = "直線を描画します", .picture = drawToolIcon(2), .click = [this] { toolClicked(2); }},
+        {.slot = &四角, .parent = &face, .name = "四角", .twips = {990, 3020, 465, 495},
+         .toolTip = "四角を描画します", .picture = drawToolIcon(3), .click = [this] { toolClicked(3); }},
+        {.slot = &楕円, .parent = &face, .name = "楕円", .twips = {1470, 3020, 465, 495},
+         .toolTip = "楕円を描画します", .picture = drawToolIcon(4), .click = [this] { toolClicked(4); }},
+        {.slot = &塗りつぶし, .parent = &face, .name = "塗りつぶし", .twips = {1950, 3020, 465, 495},
+         .toolTip = "塗りつぶしを行います", .picture = drawToolIcon(5), .click = [this] { toolClicked(5); }},
+        {.slot = &消しゴム, .parent = &face, .name = "消しゴム", .twips = {2430, 3000, 450, 495},
+         .toolTip = "描画部分を消去します", .picture = drawToolIcon(6), .click = [this] { toolClicked(6); }},
+        {.slot = &ドット, .parent = &face, .name = "ドット", .twips = {30, 3540, 465, 420},
+         .toolTip = "カーソルをドットにします", .picture = drawToolIcon(7), .click = [this] { toolClicked(7); }},
+        {.slot = &カット, .parent = &face, .name = "カット", .twips = {510, 3540, 465, 420},
+         .toolTip = "指定範囲を画面中央に表示します", .picture = drawToolIcon(8),
+         .click = [this] { toolClicked(8); }},
+        {.slot = &カットセーブ, .parent = &face, .name = "カットセーブ", .twips = {990, 3540, 465, 420},
+         .toolTip = "指定範囲をファイルに保存します", .picture = drawToolIcon(9),
+         .click = [this] { toolClicked(9); }},
+        {.slot = &スライドショー, .parent = &face, .name = "スライドショー", .twips = {1470, 3540, 465, 420},
+         .toolTip = "スライドショーを行います", .picture = drawToolIcon(10), .click = [this] { toolClicked(10); }},
+
+        {.slot = &クローズ, .parent = &face, .name = "クローズ", .twips = {15, 4400, 2880, 195},
+         .caption = "Close", .toolTip = "フォームを閉じます", .fore = Qt::white, .back = title, .points = 9.75,
+         .alignment = Qt::AlignCenter, .click = [this] { クローズ_Click(); }},
+        // Below the visible area, as designed.
+        {.slot = &閉じる, .parent = &face, .name = "閉じる", .twips = {1080, 6120, 1215, 375},
+         .caption = "Close", .toolTip = "フォームを閉じます", .click = [this] { 閉じる_Click(); }},
     };
-    static const ColourButton colours[] = {
-        {&Form4::黒, "黒", "Black", QColor(0, 0, 0), 11},
-        {&Form4::灰, "灰", "Gray", QColor(192, 192, 192), 1},
-        {&Form4::白, "白", "White", QColor(255, 255, 255), 2},
-        {&Form4::赤, "赤", "Red", QColor(255, 0, 0), 3},
-        {&Form4::緑, "緑", "Geen", QColor(0, 255, 0), 4},
-        {&Form4::青, "青", "Blue", QColor(0, 0, 255), 5},
-        {&Form4::黄, "黄", "Yellow", QColor(255, 255, 0), 6},
-        {&Form4::マゼンタ, "マゼンタ", "Magenta", QColor(255, 0, 255), 7},
-        {&Form4::シアン, "シアン", "Cyan", QColor(0, 255, 255), 8},
-        {&Form4::オレンジ, "オレンジ", "Orange", QColor(255, 128, 0), 9},
-        {&Form4::茶, "茶", "Brown", QColor(171, 119, 80), 10},
-    };
-    for (int i = 0; i < 11; ++i) {
-        const ColourButton &c = colours[i];
-        auto *made = button(penColour, c.name, QRect(120 + 240 * i, 360, 255, 255),
-                            QString::fromLatin1(c.toolTip));
-        made->setBackColor(c.face);
-        made->Click = [this, index = c.colorIndex] { colourClicked(index); };
-        this->*c.member = made;
-    }
-    Label3[0] = label(penColour, "Label3(0)", QRect(880, 180, 200, 180), QStringLiteral("▼"),
-                      qColorOf(MarkerArrowColour), QColor(), 6, Qt::AlignLeft | Qt::AlignTop);
-
-    // "Pen Point": thin, standard, thick.
-    QGroupBox *penPoint = addFrame(face, pixelRectFromTwips(8, 1020, 1335, 735), QStringLiteral("Pen Point"),
-                                   QStringLiteral("Select Marking Point"));
-    static const struct {
-        controls::CommandButton *Form4::*member;
-        const char *name;
-        int left;
-        double points;
-        const char *toolTip;
-    } points[] = {{&Form4::ポイント小, "ポイント小", 120, 3.75, "ポイントを細くします"},
-                  {&Form4::ポイント中, "ポイント中", 480, 6.75, "ポイントを標準にします"},
-                  {&Form4::ポイント大, "ポイント大", 840, 9, "ポイントを太くします"}};
-    for (int i = 0; i < 3; ++i) {
-        auto *made = button(penPoint, points[i].name, QRect(points[i].left, 400, 375, 255),
-                            QString::fromUtf8(points[i].toolTip));
-        made->setCaption(QStringLiteral("●"));
-        made->setFont(interfaceFont(points[i].points));
-        made->Click = [this, index = i + 1] { penPointClicked(index); };
-        this->*points[i].member = made;
-    }
-    Label3[1] = label(penPoint, "Label3(1)", QRect(600, 210, 200, 180), QStringLiteral("▼"),
-                      qColorOf(MarkerArrowColour), QColor(), 6, Qt::AlignLeft | Qt::AlignTop);
-
-    // "Marker-αBlend": the transparency bar from 5 to 100 percent.
-    QGroupBox *alpha = addFrame(face, pixelRectFromTwips(1320, 1020, 1570, 735),
-                                QStringLiteral("Marker-αBlend"), QStringLiteral("透過度を調整します"));
-    AlphaBlend = m_controls.add(new controls::HScrollBar(QStringLiteral("AlphaBlend"), alpha, form));
-    AlphaBlend->Move(120, 480, 1335, 135);
-    AlphaBlend->setRange(5, 100);
-    AlphaBlend->LargeChange = 10;
-    Label2[1] = label(alpha, "Label2(1)", QRect(130, 240, 400, 200), QStringLiteral("5 %"), Qt::white,
-                      QColor(), 7.5, Qt::AlignLeft | Qt::AlignTop);
-    Label2[0] = label(alpha, "Label2(0)", QRect(600, 240, 600, 200), QString(), QColor(96, 160, 255),
-                      QColor(), 7.5, Qt::AlignHCenter | Qt::AlignTop);
-    Label2[2] = label(alpha, "Label2(2)", QRect(1120, 240, 420, 200), QStringLiteral("100%"), Qt::white,
-                      QColor(), 7.5, Qt::AlignLeft | Qt::AlignTop);
-
-    // "Buffer Save" and "Buffer Load": three buffers each.
-    QGroupBox *saves = addFrame(face, pixelRectFromTwips(8, 1780, 1300, 615), QStringLiteral("Buffer Save"),
-                                QStringLiteral("Select Save Buffer Number"));
-    QGroupBox *loads = addFrame(face, pixelRectFromTwips(1590, 1780, 1300, 615),
-                                QStringLiteral("Buffer Load"), QStringLiteral("Select Load Buffer Number"));
-    static const struct {
-        controls::CommandButton *Form4::*save;
-        controls::CommandButton *Form4::*load;
-        const char *saveName;
-        const char *loadName;
-        const char *saveTip;
-        const char *loadTip;
-    } buffers[] = {
-        {&Form4::セーブBF1, &Form4::ロードBF1, "セーブBF1", "ロードBF1", "Buffer №1 にセーブします", "Buffer №1 からロードします"},
-        {&Form4::セーブBF2, &Form4::ロードBF2, "セーブBF2", "ロードBF2", "Buffer №2 にセーブします", "Buffer №2 からロードします"},
-        {&Form4::セーブBF3, &Form4::ロードBF3, "セーブBF3", "ロードBF3", "Buffer №3 にセーブします", "Buffer №3 からロードします"},
-    };
-    for (int n = 0; n < 3; ++n) {
-        const QRect place(120 + 360 * n, 240, 375, 255);
-        auto *save = button(saves, buffers[n].saveName, place, QString::fromUtf8(buffers[n].saveTip));
-        save->setPicture(drawBufferIcon(save->size(), n + 1, BufferDirection::Save));
-        save->Click = [this, number = n + 1] { saveBufferClicked(number); };
-        this->*buffers[n].save = save;
-        auto *load = button(loads, buffers[n].loadName, place, QString::fromUtf8(buffers[n].loadTip));
-        load->setPicture(drawBufferIcon(load->size(), n + 1, BufferDirection::Load));
-        load->Click = [this, number = n + 1] { loadBufferClicked(number); };
-        this->*buffers[n].load = load;
-    }
-
-    // "\PicSave Folder": save, previous, the counter, next.
-    QGroupBox *folder = addFrame(face, pixelRectFromTwips(8, 2430, 1900, 560), QStringLiteral("\\PicSave Folder"),
-                                 QString());
-    PicSave = button(folder, "PicSave", QRect(120, 220, 500, 255), QStringLiteral("画面をファイルに保存します"));
-    PicSave->setCaption(QStringLiteral("Save"));
-    PicSave->setFont(interfaceFont(8));
-    PicSave->Click = [this] { PicSave_Click(); };
-    左PicSaveLoad = button(folder, "左PicSaveLoad", QRect(720, 220, 330, 255),
-                           QStringLiteral("1つ前の Bitmap ファイルを Load します"));
-    左PicSaveLoad->setCaption(QStringLiteral("←"));
-    左PicSaveLoad->Click = [this] { 左PicSaveLoad_Click(); };
-    Label2[3] = label(folder, "Label2(3)", QRect(1080, 240, 375, 220), QString(), Qt::blue, Qt::white, 8,
-                      Qt::AlignCenter);
-    Label2[3]->setToolTipText(
-        QStringLiteral("ここをダブルクリックすると、最初の Bitmap ファイルを Load します"));
-    Label2[3]->DblClick = [this] { Label2_DblClick(); };
-    右PicSaveLoad = button(folder, "右PicSaveLoad", QRect(1440, 220, 330, 255),
-                           QStringLiteral("1つ後の Bitmap ファイルを Load します"));
-    右PicSaveLoad->setCaption(QStringLiteral("→"));
-    右PicSaveLoad->Click = [this] { 右PicSaveLoad_Click(); };
-
-    プリントアウト = button(face, "プリントアウト", QRect(1950, 2480, 465, 495),
-                            QStringLiteral("プリンターに印刷します"));
-    プリントアウト->setBackColor(QColor(192, 192, 192));
-    プリントアウト->setPicture(drawPrinterIcon(QSize(24, 24)));
-    プリントアウト->Click = [this] { プリントアウト_Click(); };
-    回転 = button(face, "回転", QRect(2430, 2480, 450, 495), QStringLiteral("画面を１８０度回転します"));
-    回転->setBackColor(QColor(192, 255, 192));
-    回転->setPicture(drawRotateIcon(QSize(24, 24)));
-    回転->Click = [this] { 回転_Click(); };
-
-    // The tools, in two rows, with the canvas pointer of each as its icon.
-    static const struct {
-        controls::CommandButton *Form4::*member;
-        const char *name;
-        int left, top, width, height;
-        const char *toolTip;
-    } tools[] = {
-        {&Form4::マーカー, "マーカー", 30, 3020, 465, 495, "マーカーで自由描画します"},
-        {&Form4::直線, "直線", 510, 3020, 465, 495, "直線を描画します"},
-        {&Form4::四角, "四角", 990, 3020, 465, 495, "四角を描画します"},
-        {&Form4::楕円, "楕円", 1470, 3020, 465, 495, "楕円を描画します"},
-        {&Form4::塗りつぶし, "塗りつぶし", 1950, 3020, 465, 495, "塗りつぶしを行います"},
-        {&Form4::消しゴム, "消しゴム", 2430, 3000, 450, 495, "描画部分を消去します"},
-        {&Form4::ドット, "ドット", 30, 3540, 465, 420, "カーソルをドットにします"},
-        {&Form4::カット, "カット", 510, 3540, 465, 420, "指定範囲を画面中央に表示します"},
-        {&Form4::カットセーブ, "カットセーブ", 990, 3540, 465, 420, "指定範囲をファイルに保存します"},
-        {&Form4::スライドショー, "スライドショー", 1470, 3540, 465, 420, "スライドショーを行います"},
-    };
-    for (int i = 0; i < 10; ++i) {
-        const auto &tool = tools[i];
-        auto *made = button(face, tool.name, QRect(tool.left, tool.top, tool.width, tool.height),
-                            QString::fromUtf8(tool.toolTip));
-        made->setPicture(drawToolIcon(i + 1));
-        made->Click = [this, number = i + 1] { toolClicked(number); };
-        this->*tool.member = made;
-    }
-
-    クローズ = label(face, "クローズ", QRect(15, 4400, 2880, 195), QStringLiteral("Close"), Qt::white,
-                     qColorOf(TitleBackColour), 9.75, Qt::AlignCenter);
-    クローズ->setToolTipText(QStringLiteral("フォームを閉じます"));
-    クローズ->Click = [this] { クローズ_Click(); };
-    // Below the visible area, as designed.
-    閉じる = button(face, "閉じる", QRect(1080, 6120, 1215, 375), QStringLiteral("フォームを閉じます"));
-    閉じる->setCaption(QStringLiteral("Close"));
-    閉じる->Click = [this] { 閉じる_Click(); };
+    kit.build(body);
+    Label2[PictureCounter]->DblClick = [this] { Label2_DblClick(); };
 
     // The bar's value comes last: its change handler writes to the label.
     AlphaBlend->Change = [this] { AlphaBlend_Change(); };

@@ -63,19 +63,6 @@ QImage drawCrossIcon(QSize size)
     return image;
 }
 
-QImage drawCaptionLabel(QSize size, const QString &text)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(qColorOf(TitleBackColour));
-    QPainter painter(&image);
-    painter.setPen(Qt::white);
-    QFont font = interfaceFont(9.75);
-    font.setPixelSize(std::max(8, size.height() - 1));
-    painter.setFont(font);
-    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, text);
-    return image;
-}
-
 QImage drawBufferIcon(QSize size, int number, BufferDirection direction)
 {
     QImage image(size, QImage::Format_ARGB32);

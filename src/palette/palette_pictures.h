@@ -1,12 +1,11 @@
 #pragma once
-// The pictures the palette draws for itself: the exit icon, the close cross and the
-// caption bar at its foot, and the palette's own colours.
+// The pictures the palette draws for itself: the exit icon, the close cross, the buffer,
+// printer, turn and tool icons, and the palette's own colours.
 
 #include "platform/win32.h"
 
 #include <QImage>
 #include <QSize>
-#include <QString>
 
 #include <cstdint>
 
@@ -24,7 +23,6 @@ int widthMarkerLeft(int32_t widthIndex);
 
 QImage drawExitIcon(QSize size);
 QImage drawCrossIcon(QSize size);
-QImage drawCaptionLabel(QSize size, const QString &text);
 
 // The buffer buttons: a screen with the buffer's number in pips, and an arrow into it
 // (save) or out of it (load).

@@ -16,6 +16,31 @@ Backend &backend()
     return *g_backend;
 }
 
+ScreenService &screen()
+{
+    return backend();
+}
+
+InputService &input()
+{
+    return backend();
+}
+
+ClockService &clock()
+{
+    return backend();
+}
+
+ShellService &shell()
+{
+    return backend();
+}
+
+WindowService &windowing()
+{
+    return backend();
+}
+
 void setBackend(Backend *backend)
 {
     g_backend = backend;

@@ -1,7 +1,10 @@
 #pragma once
-// What differs between a real desktop and the simulated one. The platform layer
-// (win32, windows, forms, picture_box) is written once over this interface; only
-// main.cpp and the tests name a concrete backend.
+// What differs between a real desktop and the simulated one, in five capabilities: the
+// screen, input, the clock, the shell and the windows. The platform layer (win32,
+// windows, forms, picture_box, controls, printer, qt_input) is written once over them
+// and reaches each through its own accessor below, so that a reader sees which
+// capability a call needs; only main.cpp and the tests name a concrete backend or the
+// whole of one.
 
 #include <QDateTime>
 #include <QImage>
@@ -145,7 +148,12 @@ public:
     virtual bool startProgram(const QStringList &arguments) = 0;
     // Opens a folder or a web address with the desktop's opener.
     virtual bool openLocation(const QString &folderOrAddress) = 0;
-    // False when another live instance of the executable at `executablePath` holds it.
+    // Takes the single-instance lock and keeps it for the life of the process: one
+    // instance per user and display, and one per executable (`executablePath`) for the
+    // user. True when the lock is ours, also when this process took it before; false
+    // when another live instance holds it, and then this one holds nothing. A lock
+    // whose holder died does not count, and one that cannot be used (something in the
+    // way) does not refuse the start.
     virtual bool acquireInstanceLock(const QString &executablePath) = 0;
     virtual void setInputMethodDisplay(bool shown) = 0;
     // The screen-wide hourglass pointer (Screen.MousePointer 11) or the default (0).
@@ -184,9 +192,19 @@ public:
 };
 
 // The active backend: set once by main() or a test fixture before anything else.
-// backend() without one is a programming error and aborts.
+// backend() without one is a programming error and aborts. The platform layer asks for
+// the one capability it needs instead (screen(), input(), ...); the whole backend is
+// for main.cpp, the tests and setBackend.
 Backend &backend();
 void setBackend(Backend *backend);
+
+// The capabilities of the active backend; like backend(), they abort without one.
+ScreenService &screen();
+InputService &input();
+ClockService &clock();
+ShellService &shell();
+WindowService &windowing();
+
 // False before a backend is set and after a test fixture took its backend away; code
 // that may run at teardown (destructors of forms and timers) checks it first.
 bool hasBackend();

@@ -23,9 +23,9 @@ QPoint pointOf(LPARAM lParam)
 
 int16_t shiftBits()
 {
-    platform::Backend &b = platform::backend();
-    return int16_t((b.isKeyDown(VK_SHIFT) ? 1 : 0) | (b.isKeyDown(VK_CONTROL) ? 2 : 0)
-                   | (b.isKeyDown(VK_MENU) ? 4 : 0));
+    platform::InputService &input = platform::input();
+    return int16_t((input.isKeyDown(VK_SHIFT) ? 1 : 0) | (input.isKeyDown(VK_CONTROL) ? 2 : 0)
+                   | (input.isKeyDown(VK_MENU) ? 4 : 0));
 }
 
 // The raised edge of a button face, or the sunken one while it is held.
@@ -610,7 +610,7 @@ void ComboBox::handleMessage(UINT msg, WPARAM, QPoint point)
         return;
     const QPoint at = windows::screenRect(hWnd()).bottomLeft() + QPoint(0, 1);
     HWND self = hWnd();
-    const int chosen = platform::backend().popupMenu(m_items, at);
+    const int chosen = platform::shell().popupMenu(m_items, at);
     // The list took the mouse while it was up: the press's release went to it, so the
     // box must not keep the capture that the press gave it.
     if (windows::capture() == self)

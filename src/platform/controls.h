@@ -115,9 +115,6 @@ public:
 
     void setCaption(const QString &caption);
     const QString &Caption() const { return m_caption; }
-    // Qt-style spelling, for the callers that read it as text.
-    const QString &text() const { return m_caption; }
-    void setText(const QString &text) { setCaption(text); }
     void setForeColor(const QColor &colour);
     // An invalid colour leaves the label transparent.
     void setBackColor(const QColor &colour);
@@ -167,8 +164,6 @@ class HScrollBar : public Control {
 public:
     HScrollBar(const QString &name, QWidget *parentWidget, HWND parentWindow);
 
-    int16_t Min() const { return m_min; }
-    int16_t Max() const { return m_max; }
     void setRange(int16_t min, int16_t max);  // the value is kept inside it
     int16_t Value() const { return m_value; }
     void setValue(int16_t value);  // clamped to the range

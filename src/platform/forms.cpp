@@ -13,8 +13,6 @@
 
 namespace {
 
-using platform::backend;
-
 int pixelsFromTwips(int32_t twips)
 {
     return raster::nearest(double(twips) / TwipsPerPixel);
@@ -23,9 +21,9 @@ int pixelsFromTwips(int32_t twips)
 // The shift argument of the form events: 1 Shift, 2 Ctrl, 4 Alt.
 int16_t shiftState()
 {
-    platform::Backend &b = backend();
-    return int16_t((b.isKeyDown(VK_SHIFT) ? 1 : 0) | (b.isKeyDown(VK_CONTROL) ? 2 : 0)
-                   | (b.isKeyDown(VK_MENU) ? 4 : 0));
+    platform::InputService &input = platform::input();
+    return int16_t((input.isKeyDown(VK_SHIFT) ? 1 : 0) | (input.isKeyDown(VK_CONTROL) ? 2 : 0)
+                   | (input.isKeyDown(VK_MENU) ? 4 : 0));
 }
 
 int16_t buttonsHeld(WPARAM keys)
@@ -135,7 +133,7 @@ void Form::Show()
     windows::setVisible(m_window, true);
     windows::raise(m_window);
     if (windows::isWindow(m_window))
-        backend().focusWindow(*m_window);
+        platform::windowing().focusWindow(*m_window);
 }
 
 void Form::Hide()
@@ -223,7 +221,7 @@ void Form::PopupMenu(const std::vector<MenuItem> &items)
     captions.reserve(qsizetype(items.size()));
     for (const MenuItem &item : items)
         captions.append(item.caption);
-    const int chosen = backend().popupMenu(captions, backend().cursorPos());
+    const int chosen = platform::shell().popupMenu(captions, platform::input().cursorPos());
     if (chosen < 0 || chosen >= int(items.size()) || items[size_t(chosen)].caption == QLatin1String("-"))
         return;
     // A copy: the action may change or destroy the menu it came from.
@@ -270,172 +268,6 @@ LRESULT Form::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-// ---- Timer -------------------------------------------------------------------------
-
-namespace {
-
-bool g_inputGate = true;
-
-// The sleeping input-driven timers, woken together when input arrives. The listener is
-// given to each backend once.
-std::vector<Timer *> &sleepingTimers()
-{
-    static std::vector<Timer *> timers;
-    return timers;
-}
-
-int g_listenerGeneration = -1;
-
-}  // namespace
-
-// Wakes every sleeping timer; each starts at once.
-struct TimerWaker {
-    static void wakeAll()
-    {
-        const std::vector<Timer *> timers = std::exchange(sleepingTimers(), {});
-        for (Timer *timer : timers)
-            timer->wake();
-    }
-    static void listen()
-    {
-        if (g_listenerGeneration == platform::backendGeneration())
-            return;
-        g_listenerGeneration = platform::backendGeneration();
-        sleepingTimers().clear();  // a sleeping timer of an earlier backend has no id here
-        backend().setInputListener([] { wakeAll(); });
-    }
-};
-
-Timer::Timer(std::function<void()> tick) : m_tick(std::move(tick)) {}
-
-Timer::~Timer()
-{
-    *m_alive = false;
-    stop();
-}
-
-void Timer::setInterval(int32_t ms)
-{
-    m_interval = ms;
-    restart();
-}
-
-void Timer::setEnabled(bool enabled)
-{
-    m_enabled = enabled;
-    restart();
-}
-
-void Timer::setInputDriven(std::function<bool()> stillNeeded)
-{
-    m_inputDriven = true;
-    m_stillNeeded = std::move(stillNeeded);
-    restart();
-}
-
-void Timer::setInputGateEnabled(bool enabled)
-{
-    g_inputGate = enabled;
-    if (!enabled)
-        TimerWaker::wakeAll();
-}
-
-bool Timer::inputGateEnabled()
-{
-    return g_inputGate;
-}
-
-bool Timer::isGated() const
-{
-    return m_inputDriven && g_inputGate && platform::hasBackend();
-}
-
-void Timer::stop()
-{
-    if (m_asleep) {
-        std::erase(sleepingTimers(), this);
-        m_asleep = false;
-    }
-    m_quietGeneration.reset();
-    if (m_id != 0 && platform::hasBackend() && m_generation == platform::backendGeneration())
-        backend().stopTimer(m_id);
-    m_id = 0;
-}
-
-void Timer::restart()
-{
-    stop();
-    if (!m_enabled || m_interval <= 0 || !platform::hasBackend())
-        return;
-    m_firstPressSinceTick = backend().pressCount() + 1;
-    startBackendTimer(-1);
-}
-
-void Timer::startBackendTimer(int firstDueMs)
-{
-    m_generation = platform::backendGeneration();
-    m_id = backend().startTimer(
-        m_interval,
-        [this, alive = m_alive] {
-            if (*alive)
-                fire();
-        },
-        firstDueMs);
-}
-
-void Timer::fallAsleep()
-{
-    TimerWaker::listen();
-    if (m_id != 0 && m_generation == platform::backendGeneration())
-        backend().stopTimer(m_id);
-    m_id = 0;
-    m_asleep = true;
-    sleepingTimers().push_back(this);
-}
-
-void Timer::wake()
-{
-    m_asleep = false;
-    m_quietGeneration.reset();
-    if (m_enabled && m_interval > 0 && platform::hasBackend())
-        startBackendTimer(0);
-}
-
-void Timer::fire()
-{
-    if (m_running || !m_tick)
-        return;
-    const bool gated = isGated();
-    std::optional<quint64> before;
-    bool downBefore = true;
-    if (gated) {
-        before = backend().inputGeneration();
-        downBefore = !before || backend().isAnyKeyDown();
-        if (!downBefore && m_quietGeneration == before && !(m_stillNeeded && m_stillNeeded())) {
-            fallAsleep();
-            return;
-        }
-    }
-    m_running = true;
-    const int id = m_id;
-    const std::shared_ptr<bool> alive = m_alive;
-    // A copy: the tick may replace itself with setTick.
-    const std::function<void()> tick = m_tick;
-    // The tick counts the presses made since the previous one began.
-    const platform::PressHorizon horizon(m_firstPressSinceTick);
-    m_firstPressSinceTick = backend().pressCount() + 1;
-    tick();
-    if (!*alive)
-        return;
-    m_running = false;
-    // Whatever the tick did to the timer itself (stopped, restarted) left it unjudged.
-    if (gated && m_id == id && id != 0 && !downBefore && backend().inputGeneration() == before
-        && !backend().isAnyKeyDown())
-        m_quietGeneration = before;
-    else
-        m_quietGeneration.reset();
-}
-
 // ---- Screen and App ----------------------------------------------------------------
 
 namespace {
@@ -445,12 +277,12 @@ QString g_programPath;
 
 int32_t Screen::Width()
 {
-    return backend().screenSize().width() * TwipsPerPixel;
+    return platform::screen().screenSize().width() * TwipsPerPixel;
 }
 
 int32_t Screen::Height()
 {
-    return backend().screenSize().height() * TwipsPerPixel;
+    return platform::screen().screenSize().height() * TwipsPerPixel;
 }
 
 int Screen::WidthPixels()
@@ -471,7 +303,7 @@ int16_t Screen::MousePointer()
 void Screen::setMousePointer(int16_t pointer)
 {
     g_mousePointer = pointer;
-    backend().setBusyCursor(pointer == 11);
+    platform::shell().setBusyCursor(pointer == 11);
 }
 
 QString App::Path()
@@ -490,7 +322,8 @@ bool App::PrevInstance()
     static int askedGeneration = -1;
     static bool otherInstance = false;
     if (askedGeneration != platform::backendGeneration()) {
-        otherInstance = !backend().acquireInstanceLock(QCoreApplication::applicationFilePath());
+        const QString executable = QCoreApplication::applicationFilePath();
+        otherInstance = !platform::shell().acquireInstanceLock(executable);
         askedGeneration = platform::backendGeneration();
     }
     return otherInstance;
@@ -502,7 +335,7 @@ int MsgBox(const QString &prompt, int buttons, const QString &title)
 {
     using Shell = platform::ShellService;
     const bool yesNo = (buttons & 0x7) == vbYesNo;
-    const Shell::Answer answer = backend().messageBox(
+    const Shell::Answer answer = platform::shell().messageBox(
         prompt, title, yesNo ? Shell::Buttons::YesNo : Shell::Buttons::Ok, (buttons & vbQuestion) != 0);
     switch (answer) {
     case Shell::Answer::Yes:
@@ -517,31 +350,31 @@ int MsgBox(const QString &prompt, int buttons, const QString &title)
 
 void DoEvents()
 {
-    backend().processEvents();
+    platform::clock().processEvents();
 }
 
 void End()
 {
-    platform::backend().exitProcess(0);
+    platform::clock().exitProcess(0);
 }
 
 QDateTime Now()
 {
-    return backend().localDateTime();
+    return platform::clock().localDateTime();
 }
 
 // ---- Clipboard ---------------------------------------------------------------------
 
 void Clipboard::Clear()
 {
-    backend().clearClipboard();
+    platform::shell().clearClipboard();
 }
 
 bool Clipboard::GetFormat(int format)
 {
     if (format != vbCFBitmap)
         return false;
-    const std::optional<QImage> image = backend().clipboardImage();
+    const std::optional<QImage> image = platform::shell().clipboardImage();
     return image && !image->isNull();
 }
 
@@ -549,7 +382,7 @@ QImage Clipboard::GetData(int format)
 {
     if (format != vbCFBitmap)
         return QImage();
-    const std::optional<QImage> image = backend().clipboardImage();
+    const std::optional<QImage> image = platform::shell().clipboardImage();
     if (!image || image->isNull())
         return QImage();
     return image->format() == QImage::Format_RGB32 ? *image

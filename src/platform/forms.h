@@ -1,9 +1,11 @@
 #pragma once
-// The form runtime: forms with Load/Unload and twips geometry, timers, the screen and
-// the application object, the hidden string list, message boxes, DoEvents and the clock.
-// All waits and ticks go through the backend's clock.
+// The form runtime: forms with Load/Unload and twips geometry, timers (forms_timer.h,
+// included here), the screen and the application object, the hidden string list,
+// message boxes, DoEvents and the clock. All waits and ticks go through the backend's
+// clock.
 
 #include "platform/backend.h"
+#include "platform/forms_timer.h"
 #include "platform/picture_box.h"
 #include "platform/win32.h"
 
@@ -11,8 +13,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <memory>
-#include <optional>
 #include <vector>
 
 class QWidget;
@@ -96,67 +96,6 @@ private:
     bool m_loaded = false;
     HWND m_window = nullptr;
     QWidget *m_widget = nullptr;
-};
-
-// ---- Timer -------------------------------------------------------------------------
-
-class Timer {
-public:
-    explicit Timer(std::function<void()> tick = {});
-    ~Timer();
-    Timer(const Timer &) = delete;
-    Timer &operator=(const Timer &) = delete;
-
-    // An interval of 0 or less gives no ticks.
-    int32_t Interval() const { return m_interval; }
-    void setInterval(int32_t ms);  // restarts a running timer
-    bool Enabled() const { return m_enabled; }
-    void setEnabled(bool enabled);  // enabling (again) restarts the countdown
-    void setTick(std::function<void()> tick) { m_tick = std::move(tick); }
-
-    // An input-driven timer: its ticks read only the input and what input changes, so a
-    // tick that finds nothing down and leaves the input state as it found it (it cleared
-    // no pressed-since bit) has seen nothing and done nothing, and so would the next one
-    // while the input rests. The timer then sleeps, with no backend timer running, until
-    // input arrives, and runs its next tick at once. `stillNeeded`, when given, keeps it
-    // ticking while it answers true (state that changes with time rather than input).
-    void setInputDriven(std::function<bool()> stillNeeded = {});
-    // On by default; off runs every tick, for tests that compare both.
-    static void setInputGateEnabled(bool enabled);
-    static bool inputGateEnabled();
-    bool isAsleep() const { return m_asleep; }
-    // The next tick counts the presses from `mark` (platform::nextKeyPressMark) on, not
-    // only those since the timer was started: a timer started again after a wait lets the
-    // presses made during the wait count.
-    void countPressesFrom(uint64_t mark) { m_firstPressSinceTick = mark; }
-
-private:
-    friend struct TimerWaker;
-    void restart();
-    void stop();
-    void fire();
-    void fallAsleep();
-    void wake();
-    void startBackendTimer(int firstDueMs);
-    bool isGated() const;
-    std::function<void()> m_tick;
-    int32_t m_interval = 0;
-    bool m_enabled = false;
-    bool m_running = false;  // inside a tick: never re-entered
-    int m_id = 0;
-    int m_generation = 0;  // the backend generation m_id belongs to
-    bool m_inputDriven = false;
-    std::function<bool()> m_stillNeeded;
-    bool m_asleep = false;
-    // The input generation a tick left unchanged with nothing down: while it stays so,
-    // ticks are skipped.
-    std::optional<quint64> m_quietGeneration;
-    // The first press made after the previous tick began, or after the timer started
-    // (InputService::pressCount() + 1 then): an older one was there before this timer
-    // last looked, and its ticks do not count it.
-    std::optional<quint64> m_firstPressSinceTick;
-    // Cleared by the destructor, so that a tick that deletes its own timer returns safely.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // ---- Screen and App ----------------------------------------------------------------

@@ -36,7 +36,7 @@ bool finite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
 // Mouse messages carry Shift and Ctrl in wParam but not Alt, which the events report too.
 bool altDown()
 {
-    return platform::hasBackend() && platform::backend().isKeyDown(VK_MENU);
+    return platform::hasBackend() && platform::input().isKeyDown(VK_MENU);
 }
 
 QImage inSurfaceFormat(const QImage &picture)
@@ -619,8 +619,8 @@ LRESULT PictureBox::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         if (!KeyDown)
             return 0;
         const bool known = platform::hasBackend();
-        const int16_t shift = int16_t((known && platform::backend().isKeyDown(VK_SHIFT) ? 1 : 0)
-                                      | (known && platform::backend().isKeyDown(VK_CONTROL) ? 2 : 0)
+        const int16_t shift = int16_t((known && platform::input().isKeyDown(VK_SHIFT) ? 1 : 0)
+                                      | (known && platform::input().isKeyDown(VK_CONTROL) ? 2 : 0)
                                       | (altDown() ? 4 : 0));
         int16_t keyCode = int16_t(wParam);
         // A copy: the handler may unload the form and this box with it, so nothing of the

@@ -37,7 +37,7 @@ const platform::ShellService::PrintableArea *area()
         return nullptr;
     if (!doc.area) {
         QString why;
-        doc.area = platform::backend().printableArea(doc.page, why);
+        doc.area = platform::shell().printableArea(doc.page, why);
         if (!doc.area || doc.area->dotsPerInch <= 0 || doc.area->pixels.isEmpty()) {
             doc.area.reset();
             fail(why.isEmpty() ? QStringLiteral("no default printer") : why);
@@ -129,7 +129,7 @@ bool EndDoc(QString &why)
         why = finished.failure;
         return false;
     }
-    return platform::backend().printPage(finished.page, finished.pictures, why);
+    return platform::shell().printPage(finished.page, finished.pictures, why);
 }
 
 }  // namespace Printer

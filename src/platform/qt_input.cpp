@@ -64,7 +64,8 @@ int virtualKeyOf(const QKeyEvent *event)
 int virtualKeyOfPlace(const QKeyEvent *event)
 {
     if (hasBackend() && event->nativeScanCode() != 0)
-        if (const std::optional<int> vk = backend().virtualKeyOfNativeKey(event->nativeScanCode()))
+        if (const std::optional<int> vk =
+                platform::input().virtualKeyOfNativeKey(event->nativeScanCode()))
             return *vk;
     return virtualKeyOf(event);
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-using platform::backend;
-
 // The screen's DC: GetDC(0) recomposes the registry's screen copy and points this at it.
 DeviceContext &screenContext()
 {
@@ -55,7 +53,7 @@ std::optional<QRect> &confinement()
 
 QRect screenBounds()
 {
-    return QRect(QPoint(0, 0), backend().screenSize());
+    return QRect(QPoint(0, 0), platform::screen().screenSize());
 }
 
 int clampToRange(int value, int first, int last)
@@ -181,13 +179,6 @@ BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF colour, UINT type)
     return 1;
 }
 
-COLORREF GetPixel(HDC hdc, int x, int y)
-{
-    if (!isUsable(hdc) || !hdc->image->rect().contains(x, y))
-        return CLR_INVALID;
-    return colorrefFromPixel(hdc->image->pixel(x, y));
-}
-
 // ---- Keys and the cursor ---------------------------------------------------------------
 
 namespace {
@@ -215,11 +206,11 @@ uint64_t &pressFloor()
 
 int16_t GetAsyncKeyState(int vk)
 {
-    platform::Backend &b = backend();
-    const bool down = b.isKeyDown(vk);
+    platform::InputService &input = platform::input();
+    const bool down = input.isKeyDown(vk);
     // The record is taken either way: a press too old to count is forgotten, not kept
     // for a later query.
-    const std::optional<quint64> press = b.takePress(vk);
+    const std::optional<quint64> press = input.takePress(vk);
     const std::optional<uint64_t> horizon = pressHorizon();
     const bool pressed = press && *press >= pressFloor() && (!horizon || *press >= *horizon);
     return static_cast<int16_t>((down ? 0x8000 : 0) | (pressed ? 1 : 0));
@@ -242,7 +233,7 @@ PressHorizon::~PressHorizon()
 void forgetKeyPresses()
 {
     if (hasBackend())
-        backend().forgetPresses();
+        platform::input().forgetPresses();
 }
 
 uint64_t nextKeyPressMark()
@@ -251,8 +242,8 @@ uint64_t nextKeyPressMark()
         return 0;
     // Asking for a key brings the backend's records up to date: the presses that already
     // arrived were made before this moment and get their numbers first.
-    backend().lastPress(VK_ESCAPE);
-    return backend().pressCount() + 1;
+    platform::input().lastPress(VK_ESCAPE);
+    return platform::input().pressCount() + 1;
 }
 
 void forgetKeyPressesBefore(uint64_t mark)
@@ -266,7 +257,7 @@ BOOL GetCursorPos(POINT *point)
 {
     if (!point)
         return 0;
-    const QPoint p = backend().cursorPos();
+    const QPoint p = platform::input().cursorPos();
     point->x = p.x();
     point->y = p.y();
     return 1;
@@ -274,7 +265,7 @@ BOOL GetCursorPos(POINT *point)
 
 BOOL SetCursorPos(int x, int y)
 {
-    backend().setCursorPos(keepCursorInside(QPoint(x, y)));
+    platform::input().setCursorPos(keepCursorInside(QPoint(x, y)));
     return 1;
 }
 
@@ -282,7 +273,7 @@ BOOL ClipCursor(const RECT *rect)
 {
     if (!rect) {
         confinement().reset();
-        backend().confineCursor(std::nullopt);
+        platform::input().confineCursor(std::nullopt);
         return 1;
     }
     // As the system does, the rectangle is cut to the screen; an empty one holds the
@@ -294,7 +285,7 @@ BOOL ClipCursor(const RECT *rect)
         area = QRect(keepCursorInside(QPoint(rect->left, rect->top)), QSize(1, 1));
     }
     confinement() = area;
-    backend().confineCursor(area);
+    platform::input().confineCursor(area);
     return 1;
 }
 
@@ -304,10 +295,10 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, uintptr_t extraInfo)
     if (vk == VK_SNAPSHOT) {
         // The system answers a Print Screen press by putting the screen on the clipboard.
         if (!keyUp)
-            backend().setClipboardImage(windows::composeWholeScreen());
+            platform::shell().setClipboardImage(windows::composeWholeScreen());
         return;
     }
-    backend().sendKey(vk, keyUp, (flags & KEYEVENTF_EXTENDEDKEY) != 0);
+    platform::input().sendKey(vk, keyUp, (flags & KEYEVENTF_EXTENDEDKEY) != 0);
 }
 
 // ---- Windows ---------------------------------------------------------------------------
@@ -331,14 +322,14 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (flags & SWP_SHOWWINDOW)
         windows::setVisible(hwnd, true);
     if (!(flags & SWP_NOACTIVATE) && hwnd->visible)
-        backend().focusWindow(*hwnd);
+        platform::windowing().focusWindow(*hwnd);
     return 1;
 }
 
 HWND SetFocus(HWND hwnd)
 {
     if (windows::isWindow(hwnd))
-        backend().focusWindow(*hwnd);
+        platform::windowing().focusWindow(*hwnd);
     return nullptr;
 }
 
@@ -356,7 +347,7 @@ BOOL ShowWindow(HWND hwnd, int command)
     case SW_RESTORE:
         windows::setVisible(hwnd, true);
         windows::raise(hwnd);
-        backend().focusWindow(*hwnd);
+        platform::windowing().focusWindow(*hwnd);
         break;
     default:
         break;
@@ -464,7 +455,7 @@ BOOL SystemParametersInfoA(UINT action, UINT param, void *value, UINT flags)
 {
     if (action != SPI_SETSHOWIMEUI)
         return 0;
-    backend().setInputMethodDisplay(param != 0);
+    platform::shell().setInputMethodDisplay(param != 0);
     return 1;
 }
 
@@ -487,10 +478,10 @@ BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA *data)
                 SendMessageA(hwnd, callback, WPARAM(uid), LPARAM(mouseMessage));
             };
         }
-        return backend().addTrayIcon(id, tip, icon, std::move(onMouse)) ? 1 : 0;
+        return platform::shell().addTrayIcon(id, tip, icon, std::move(onMouse)) ? 1 : 0;
     }
     case NIM_DELETE:
-        backend().removeTrayIcon(id);
+        platform::shell().removeTrayIcon(id);
         return 1;
     default:
         return 0;
@@ -507,10 +498,15 @@ intptr_t ShellExecuteA(HWND hwnd, const char *verb, const char *file, const char
     const QString target = textOf(file);
     if (target.isEmpty())
         return FileNotFound;
-    return backend().openLocation(target) ? Opened : FileNotFound;
+    return platform::shell().openLocation(target) ? Opened : FileNotFound;
 }
 
 void Sleep(DWORD milliseconds)
 {
-    backend().sleep(static_cast<int>(std::min<DWORD>(milliseconds, 0x7fffffff)));
+    platform::clock().sleep(static_cast<int>(std::min<DWORD>(milliseconds, 0x7fffffff)));
+}
+
+bool platform::startProgram(const QStringList &arguments)
+{
+    return shell().startProgram(arguments);
 }

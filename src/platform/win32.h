@@ -8,6 +8,7 @@
 #include <optional>
 #include <QImage>
 #include <QRect>
+#include <QStringList>
 
 // ---- Types ---------------------------------------------------------------------------
 
@@ -120,7 +121,7 @@ constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr UINT FLOODFILLBORDER = 0;
 constexpr UINT FLOODFILLSURFACE = 1;
 constexpr BYTE AC_SRC_OVER = 0;
-constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;  // GetPixel outside the surface
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;  // a point outside the surface
 
 constexpr int VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_MBUTTON = 0x04;
 constexpr int VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12;
@@ -215,7 +216,6 @@ BOOL AlphaBlend(HDC dst, int xDest, int yDest, int wDest, int hDest, HDC src, in
 // owner). FLOODFILLSURFACE only; it fails when (x, y) lies outside or its pixel does not
 // have `colour`.
 BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF colour, UINT type);
-COLORREF GetPixel(HDC hdc, int x, int y);  // CLR_INVALID outside the surface
 
 // Key and button state: the sign bit while down now, the low bit when pressed since the
 // previous query of that key and recently enough to count (platform::PressHorizon).
@@ -279,8 +279,9 @@ LONG_PTR SetWindowLongA(HWND hwnd, int index, LONG_PTR value);
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Dispatches through the window's procedure; the default procedure answers
-// WM_NCLBUTTONDOWN with HTCAPTION by moving the window with the mouse until the left
-// button is released.
+// WM_NCLBUTTONDOWN with HTCAPTION by moving the window with the mouse until the button
+// that began the drag is released (the first of the left, right and middle buttons that
+// is down then).
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The same id for the same name (compared without regard to case), from 0xC000; 0 for a
 // null or empty name.
@@ -299,3 +300,11 @@ BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA *data);
 intptr_t ShellExecuteA(HWND hwnd, const char *verb, const char *file, const char *parameters,
                        const char *directory, int show);
 void Sleep(DWORD milliseconds);
+
+namespace platform {
+
+// Starts a program from an argument vector, never through a shell (ShellExecuteA only
+// opens folders and addresses). False when nothing was started.
+bool startProgram(const QStringList &arguments);
+
+}  // namespace platform

@@ -120,7 +120,7 @@ bool isDoubleClick(HWND target, QPoint screenPoint)
         last = LeftPress{};
         return false;
     }
-    const qint64 now = platform::backend().monotonicMs();
+    const qint64 now = platform::clock().monotonicMs();
     const QPoint distance = screenPoint - last.at;
     const bool second = last.target == target && now - last.atMs <= DoubleClickTimeMs
                         && std::abs(distance.x()) <= DoubleClickDistancePx
@@ -147,7 +147,7 @@ std::optional<quint64> pressHorizonFor(int button, bool down)
     // The button numbers are also the buttons' virtual-key codes.
     std::optional<quint64> &start = clickStart(button);
     if (down || !start)
-        start = platform::backend().lastPress(button);
+        start = platform::input().lastPress(button);
     return start;
 }
 
@@ -267,7 +267,7 @@ void destroyWindow(HWND hwnd)
     for (HWND child : children)
         destroyWindow(child);
     if (platform::hasBackend())
-        platform::backend().forgetWindow(*hwnd);
+        platform::windowing().forgetWindow(*hwnd);
     Registry &r = registry();
     if (HWND parent = hwnd->parent; parent && isWindow(parent)) {
         auto &siblings = parent->children;
@@ -289,7 +289,7 @@ void holdKeyboard(HWND hwnd)
     if (hwnd && (!isWindow(hwnd) || hwnd->parent))
         return;
     if (platform::hasBackend())
-        platform::backend().holdKeyboard(hwnd);
+        platform::windowing().holdKeyboard(hwnd);
 }
 
 bool isWindow(HWND hwnd)
@@ -360,7 +360,7 @@ QRect screenRect(HWND hwnd)
 void changed(HWND hwnd)
 {
     if (isWindow(hwnd) && platform::hasBackend())
-        platform::backend().applyWindow(*hwnd);
+        platform::windowing().applyWindow(*hwnd);
 }
 
 // ---- Hit testing and messages ----------------------------------------------------------
@@ -391,7 +391,7 @@ LRESULT defaultWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     if (msg == WM_NCLBUTTONDOWN && wParam == HTCAPTION) {
         setCapture(nullptr);
-        platform::backend().moveWindowWithMouse(*hwnd);
+        platform::windowing().moveWindowWithMouse(*hwnd);
         return 0;
     }
     if (msg == WM_MOUSEWHEEL && hwnd->parent && !(hwnd->defaultHandler && hwnd->handlesWheel))
@@ -422,7 +422,7 @@ void composeScreen(QImage &target, QRect area)
         }
     }
     if (!hidden)
-        platform::backend().grabDesktop(target, area);
+        platform::screen().grabDesktop(target, area);
     // A window's painter may create or destroy windows; walk a copy.
     const std::vector<HWND> order(stacking.begin() + qsizetype(first), stacking.end());
     for (HWND hwnd : order)
@@ -433,7 +433,7 @@ void composeScreen(QImage &target, QRect area)
 QImage &composeWholeScreen()
 {
     QImage &copy = registry().screenCopy;
-    const QSize size = platform::backend().screenSize();
+    const QSize size = platform::screen().screenSize();
     if (copy.size() != size || copy.format() != QImage::Format_RGB32)
         copy = QImage(size, QImage::Format_RGB32);
     composeScreen(copy, copy.rect());
@@ -457,17 +457,17 @@ WPARAM mouseKeyState()
 {
     if (!platform::hasBackend())
         return 0;
-    platform::Backend &b = platform::backend();
+    platform::InputService &input = platform::input();
     WPARAM keys = 0;
-    if (b.isKeyDown(VK_LBUTTON))
+    if (input.isKeyDown(VK_LBUTTON))
         keys |= MK_LBUTTON;
-    if (b.isKeyDown(VK_RBUTTON))
+    if (input.isKeyDown(VK_RBUTTON))
         keys |= MK_RBUTTON;
-    if (b.isKeyDown(VK_MBUTTON))
+    if (input.isKeyDown(VK_MBUTTON))
         keys |= MK_MBUTTON;
-    if (b.isKeyDown(VK_SHIFT))
+    if (input.isKeyDown(VK_SHIFT))
         keys |= MK_SHIFT;
-    if (b.isKeyDown(VK_CONTROL))
+    if (input.isKeyDown(VK_CONTROL))
         keys |= MK_CONTROL;
     return keys;
 }

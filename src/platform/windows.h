@@ -87,7 +87,8 @@ HWND windowAt(QPoint screenPoint);
 LRESULT dispatch(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The procedure every window starts with: calls its defaultHandler. It also plays the
 // system's part for WM_NCLBUTTONDOWN with HTCAPTION (the window follows the mouse until
-// the left button is up) and for WM_MOUSEWHEEL over a child (see handlesWheel).
+// the button that began the drag is up) and for WM_MOUSEWHEEL over a child (see
+// handlesWheel).
 LRESULT defaultWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Composes what the user sees in `area` into `target` (screen-sized, Format_RGB32):

@@ -2,6 +2,7 @@
 
 #include "app/forms_access.h"
 #include "app/shared_state.h"
+#include "form_kit/drag_by_body.h"
 #include "palette/palette_pictures.h"
 #include "palette/window_places.h"
 #include "platform/controls.h"
@@ -65,10 +66,10 @@ void Form5::Form_Load()
     if (shared.MarkerAlphaPercent < 5)
         shared.MarkerAlphaPercent = 40;
     AlphaBlend->setValue(int16_t(std::min<int32_t>(shared.MarkerAlphaPercent, 100)));
-    Label2[0]->setCaption(percentText(shared.MarkerAlphaPercent));
+    Label2[MarkerAlphaValue]->setCaption(percentText(shared.MarkerAlphaPercent));
 
     フォーム不透明度->setValue(opacityPercent(shared.MainFormOpacity));
-    Label2[3]->setCaption(percentText(フォーム不透明度->Value()));
+    Label2[OpacityValue]->setCaption(percentText(フォーム不透明度->Value()));
 
     shared.DrawEnabled = 0;
 
@@ -84,7 +85,7 @@ void Form5::Form_Load()
         アルファオン->setValue(0);
         shared.MainFormOpacity = 255;
         フォーム不透明度->setValue(100);
-        Label2[3]->setCaption(QStringLiteral("100%"));
+        Label2[OpacityValue]->setCaption(QStringLiteral("100%"));
     }
 
     メインフォーム表示->setValue(shared.ShowMainAtStartup == 1 ? 1 : 0);
@@ -101,13 +102,13 @@ void Form5::Form_Load()
 void Form5::ShowColorMarker()
 {
     if (const int left = palette::colourMarkerLeft(shared.PenColorIndex); left >= 0)
-        Label3[0]->move(pixelsFromTwips(left), Label3[0]->y());
+        Label3[ColourMarker]->move(pixelsFromTwips(left), Label3[ColourMarker]->y());
 }
 
 void Form5::ShowWidthMarker()
 {
     if (const int left = palette::widthMarkerLeft(shared.PenWidthIndex); left >= 0)
-        Label3[1]->move(pixelsFromTwips(left), Label3[1]->y());
+        Label3[WidthMarker]->move(pixelsFromTwips(left), Label3[WidthMarker]->y());
 }
 
 // ---- Closing and dragging --------------------------------------------------------------
@@ -128,18 +129,12 @@ void Form5::Picばつ_Click()
 
 void Form5::Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
 {
-    dragWindow();
+    form_kit::dragByBody(*this, form_kit::CursorAfterDrag::Free);
 }
 
 void Form5::Label1_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
 {
-    dragWindow();
-}
-
-void Form5::dragWindow()
-{
-    ReleaseCapture();
-    SendMessageA(hWnd(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    form_kit::dragByBody(*this, form_kit::CursorAfterDrag::Free);
 }
 
 // ---- Pen and marker --------------------------------------------------------------------
@@ -159,7 +154,7 @@ void Form5::widthClicked(int32_t widthIndex)
 void Form5::AlphaBlend_Change()
 {
     shared.MarkerAlphaPercent = AlphaBlend->Value();
-    Label2[0]->setCaption(percentText(AlphaBlend->Value()));
+    Label2[MarkerAlphaValue]->setCaption(percentText(AlphaBlend->Value()));
 }
 
 // ---- Hotkeys and options ---------------------------------------------------------------
@@ -248,7 +243,7 @@ void Form5::アルファオン_Click()
         shared.MainFormAlphaOn = 0;
         shared.MainFormOpacity = 255;
         フォーム不透明度->setValue(100);
-        Label2[3]->setCaption(QStringLiteral("100%"));
+        Label2[OpacityValue]->setCaption(QStringLiteral("100%"));
         applyToolbarOpacity();
     }
 }
@@ -257,13 +252,13 @@ void Form5::アルファオン_Click()
 void Form5::フォーム不透明度_Change()
 {
     const int16_t percent = フォーム不透明度->Value();
-    Label2[3]->setCaption(percentText(percent));
+    Label2[OpacityValue]->setCaption(percentText(percent));
     shared.MainFormOpacity = int16_t(std::floor(percent * 255.0 / 100.0 + 0.99));
     if (shared.MainFormAlphaOn != 0) {
         applyToolbarOpacity();
     } else {
         shared.MainFormOpacity = 255;
         フォーム不透明度->setValue(100);
-        Label2[3]->setCaption(QStringLiteral("100%"));
+        Label2[OpacityValue]->setCaption(QStringLiteral("100%"));
     }
 }

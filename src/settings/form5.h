@@ -28,32 +28,51 @@ public:
 
     // ---- Controls (created with the window, null while it is not loaded) ----
     QWidget *Background = nullptr;                  // takes the presses that drag the window
+    static constexpr int TitleStrip = 0;
     std::array<controls::Label *, 1> Label1 = {};   // the title strip; a drag handle too
     controls::PictureControl *Picばつ = nullptr;     // reads the wheel order back and closes
-    controls::TabStrip *SSTab1 = nullptr;
+    controls::TabStrip *SSTab1 = nullptr;           // the tabs "No.1", "No.2", "No.3"
     controls::Label *Label4 = nullptr;              // the web address
-    // "▼" over the colour (0) and the width (1).
+    // "▼" over the current colour and the current width.
+    static constexpr int ColourMarker = 0;
+    static constexpr int WidthMarker = 1;
     std::array<controls::Label *, 2> Label3 = {};
-    // The marker's transparency (0), its bar's ends (1, 2), the toolbar's opacity (3) and
-    // its bar's ends (4, 5).
+    // The marker's transparency and its bar's ends, the toolbar's opacity and its bar's
+    // ends.
+    static constexpr int MarkerAlphaValue = 0;
+    static constexpr int MarkerAlphaLowEnd = 1;   // "5 %"
+    static constexpr int MarkerAlphaHighEnd = 2;  // "100%"
+    static constexpr int OpacityValue = 3;
+    static constexpr int OpacityLowEnd = 4;   // "10%"
+    static constexpr int OpacityHighEnd = 5;  // "100%"
     std::array<controls::Label *, 6> Label2 = {};
-    // The wheel order: "№1" … "№6" (0..5) and the heading (6).
+    // The wheel order: "№1" … "№6" (0..5) and the heading.
+    static constexpr int WheelOrderHeading = 6;
     std::array<controls::Label *, 7> Label5 = {};
     // The colour buttons in the order of the row, black first.
     controls::CommandButton *黒 = nullptr, *灰 = nullptr, *白 = nullptr, *赤 = nullptr,
                             *緑 = nullptr, *青 = nullptr, *黄 = nullptr, *マゼンタ = nullptr,
                             *シアン = nullptr, *オレンジ = nullptr, *茶 = nullptr;
+    // The pen widths: thin, standard, thick.
     controls::CommandButton *ポイント小 = nullptr, *ポイント中 = nullptr, *ポイント大 = nullptr;
-    controls::HScrollBar *AlphaBlend = nullptr;
+    controls::HScrollBar *AlphaBlend = nullptr;  // the marker's transparency, 5..100 percent
+    // Open or delete the \PicSave and \CutSave folders; copy the cut pictures to \PicSave.
     controls::CommandButton *PicSaveを開く = nullptr, *PicSaveを削除 = nullptr;
     controls::CommandButton *CutSaveを開く = nullptr, *CutSaveを削除 = nullptr, *転送1 = nullptr;
+    // Open the file manager; open the desktop's mouse settings.
     controls::CommandButton *Explore = nullptr, *マウス設定 = nullptr;
+    // The hotkeys: one wheel click, four wheel clicks, Home, Shift+Ctrl.
     controls::CheckBox *ホイール1連打 = nullptr, *ホイール4連打 = nullptr, *Homeキー = nullptr,
                        *シフトコントロール = nullptr;
+    // The toolbar: translucent, shown at start, and its opacity.
     controls::CheckBox *アルファオン = nullptr, *メインフォーム表示 = nullptr;
     controls::HScrollBar *フォーム不透明度 = nullptr;
+    // No palette when the cursor reaches the screen's corner.
     controls::CheckBox *設定表示 = nullptr;
+    // Every capture starts with the marker; a turn away from the user opens the palette;
+    // it steps through the wheel order backwards.
     controls::CheckBox *マーカー起動 = nullptr, *奥側の回転 = nullptr, *逆回転でも使用 = nullptr;
+    // The tools in the order a turn of the wheel toward the user steps through them.
     std::array<controls::ComboBox *, 6> カーソルモード = {};
 
     // ---- The wheel order (settings_wheel_order.cpp) ----
@@ -65,13 +84,16 @@ public:
 
     // ---- Events ----
     void Form_Load() override;
+    // A press on the background or on the title drags the window.
     void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) override;
     void Label1_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
-    void Picばつ_Click();
+    void Picばつ_Click();  // reads the wheel order back and closes the dialog
     // Colour buttons by PenColorIndex 1..11, width buttons by PenWidthIndex 1..3.
     void colourClicked(int32_t colorIndex);
     void widthClicked(int32_t widthIndex);
     void AlphaBlend_Change();
+    // The options' controls: each writes its option to the shared state at once (the
+    // opacity bar also applies it to the toolbar).
     void ホイール1連打_Click();
     void ホイール4連打_Click();
     void Homeキー_Click();
@@ -106,6 +128,5 @@ private:
     void ShowColorMarker();
     void ShowWidthMarker();
     void ReadWheelOrder();
-    void dragWindow();
     controls::ControlSet m_controls;
 };

@@ -276,7 +276,7 @@ void Form5::Explore_Click()
 void Form5::マウス設定_Click()
 {
     if (const std::optional<QStringList> command = settings::mouseSettingsCommand())
-        platform::backend().startProgram(*command);
+        platform::startProgram(*command);
     closeDialog();
     raiseToolbar();
 }

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/shared_state.h"
 #include "canvas/form2.h"
+#include "form_kit/control_builder.h"
 #include "palette/form4.h"
 #include "platform/form_style.h"
 #include "platform/raster.h"
@@ -25,6 +26,8 @@
 #include <limits>
 
 namespace {
+
+using form_kit::ControlRow;
 
 // The tray icon: identifier, callback message (the mouse-move message, so that the
 // shell's report arrives in the mouse-move handler) and the mouse messages it reports.
@@ -47,24 +50,6 @@ int32_t twipsFromPixels(int64_t pixels, int16_t twipsPerPixel)
     return int32_t(std::clamp<int64_t>(twips, std::numeric_limits<int32_t>::min(),
                                        std::numeric_limits<int32_t>::max()));
 }
-
-struct ButtonDesign {
-    const char *name;
-    int left, top, width, height;  // twips, relative to the client area
-    QColor backColor;
-    const char *toolTip;
-};
-
-// Left to right, as the toolbar has always shown them.
-const ButtonDesign ButtonDesigns[] = {
-    {"マーカー", 0, 0, 615, 300, QColor(192, 255, 192),
-     "Start marking (right button held: save a screenshot)"},
-    {"バッファ1", 600, 0, 320, 300, QColor(230, 254, 255), "Buffer №1"},
-    {"バッファ2", 900, 0, 320, 300, QColor(230, 254, 255), "Buffer №2"},
-    {"バッファ3", 1200, 0, 320, 300, QColor(230, 254, 255), "Buffer №3"},
-    {"ホワイトボード", 1500, 0, 340, 300, QColor(224, 224, 224), "White Board"},
-    {"設定", 1830, 0, 370, 300, QColor(255, 255, 216), "SetUp"},
-};
 
 }  // namespace
 
@@ -117,32 +102,30 @@ void Form1::createControls()
                                        toolbar::closeBoxRect().translated(-bar.topLeft()));
     m_titleBar->place(bar);
 
-    toolbar::ToolbarButton **buttons[] = {&マーカー, &バッファ1, &バッファ2,
-                                          &バッファ3, &ホワイトボード, &設定};
-    for (size_t index = 0; index < std::size(ButtonDesigns); ++index) {
-        const ButtonDesign &design = ButtonDesigns[index];
-        auto *button = new toolbar::ToolbarButton(QString::fromUtf8(design.name), face, hWnd());
-        button->place(QRect(toolbar::ClientLeftPx + pixelsFromTwips(design.left),
-                            toolbar::ClientTopPx + pixelsFromTwips(design.top),
-                            pixelsFromTwips(design.width), pixelsFromTwips(design.height)));
-        button->setBackColor(design.backColor);
-        button->setToolTip(QString::fromUtf8(design.toolTip));
-        *buttons[index] = button;
-    }
-    const QSize pictureSize(16, 16);
-    マーカー->setPicture(toolbar::drawMarkerPicture(pictureSize));
-    バッファ1->setPicture(toolbar::drawBufferPicture(QSize(15, 16), 1, font));
-    バッファ2->setPicture(toolbar::drawBufferPicture(QSize(15, 16), 2, font));
-    バッファ3->setPicture(toolbar::drawBufferPicture(QSize(15, 16), 3, font));
-    ホワイトボード->setPicture(toolbar::drawWhiteboardPicture(QSize(17, 16)));
-    設定->setPicture(toolbar::drawSettingsPicture(pictureSize));
-
-    マーカー->Click = [this] { マーカー_Click(); };
-    バッファ1->Click = [this] { バッファ1_Click(); };
-    バッファ2->Click = [this] { バッファ2_Click(); };
-    バッファ3->Click = [this] { バッファ3_Click(); };
-    ホワイトボード->Click = [this] { ホワイトボード_Click(); };
-    設定->Click = [this] { 設定_Click(); };
+    // Left to right, as the toolbar has always shown them; twips from the client area.
+    const ControlRow buttons[] = {
+        {.slot = &マーカー, .parent = &face, .name = "マーカー", .twips = {0, 0, 615, 300},
+         .toolTip = "Start marking (right button held: save a screenshot)", .back = QColor(192, 255, 192),
+         .picture = toolbar::drawMarkerPicture(QSize(16, 16)), .click = [this] { マーカー_Click(); }},
+        {.slot = &バッファ1, .parent = &face, .name = "バッファ1", .twips = {600, 0, 320, 300},
+         .toolTip = "Buffer №1", .back = QColor(230, 254, 255),
+         .picture = toolbar::drawBufferPicture(QSize(15, 16), 1, font), .click = [this] { バッファ1_Click(); }},
+        {.slot = &バッファ2, .parent = &face, .name = "バッファ2", .twips = {900, 0, 320, 300},
+         .toolTip = "Buffer №2", .back = QColor(230, 254, 255),
+         .picture = toolbar::drawBufferPicture(QSize(15, 16), 2, font), .click = [this] { バッファ2_Click(); }},
+        {.slot = &バッファ3, .parent = &face, .name = "バッファ3", .twips = {1200, 0, 320, 300},
+         .toolTip = "Buffer №3", .back = QColor(230, 254, 255),
+         .picture = toolbar::drawBufferPicture(QSize(15, 16), 3, font), .click = [this] { バッファ3_Click(); }},
+        {.slot = &ホワイトボード, .parent = &face, .name = "ホワイトボード", .twips = {1500, 0, 340, 300},
+         .toolTip = "White Board", .back = QColor(224, 224, 224),
+         .picture = toolbar::drawWhiteboardPicture(QSize(17, 16)), .click = [this] { ホワイトボード_Click(); }},
+        {.slot = &設定, .parent = &face, .name = "設定", .twips = {1830, 0, 370, 300}, .toolTip = "SetUp",
+         .back = QColor(255, 255, 216), .picture = toolbar::drawSettingsPicture(QSize(16, 16)),
+         .click = [this] { 設定_Click(); }},
+    };
+    form_kit::ControlBuilder kit(m_controls, hWnd());
+    kit.setDesignOrigin(face, QPoint(), QPoint(toolbar::ClientLeftPx, toolbar::ClientTopPx));
+    kit.build(buttons);
 
     // Below the visible area of the window.
     Text1 = new QLineEdit(face);
@@ -160,11 +143,9 @@ void Form1::destroyControls()
 {
     // The window's record has taken the controls' records along; the widgets go with the
     // window's widget.
-    for (toolbar::RoutedControl *control :
-         std::initializer_list<toolbar::RoutedControl *>{m_titleBar, マーカー, バッファ1, バッファ2,
-                                                         バッファ3, ホワイトボード, 設定})
-        if (control)
-            control->forgetWindow();
+    if (m_titleBar)
+        m_titleBar->forgetWindow();
+    m_controls.forgetWindows();
     m_titleBar = nullptr;
     マーカー = バッファ1 = バッファ2 = バッファ3 = ホワイトボード = 設定 = nullptr;
     Text1 = nullptr;

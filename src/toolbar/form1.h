@@ -7,6 +7,7 @@
 // Only the tray menu's exit command ends the program; every other request to close the
 // toolbar hides it and writes the settings file.
 
+#include "platform/controls.h"
 #include "platform/forms.h"
 #include "platform/win32.h"
 
@@ -19,7 +20,6 @@ class QLineEdit;
 
 namespace toolbar {
 class TitleBar;
-class ToolbarButton;
 }  // namespace toolbar
 
 class Form1 : public Form {
@@ -28,20 +28,20 @@ public:
     ~Form1() override;
 
     // ---- Controls (created with the window, null while it is not loaded) ----
-    toolbar::ToolbarButton *マーカー = nullptr;       // capture, or screenshot with the right button held
-    toolbar::ToolbarButton *バッファ1 = nullptr;      // screen buffers
-    toolbar::ToolbarButton *バッファ2 = nullptr;
-    toolbar::ToolbarButton *バッファ3 = nullptr;
-    toolbar::ToolbarButton *ホワイトボード = nullptr;  // a capture on a blank board
-    toolbar::ToolbarButton *設定 = nullptr;           // the settings dialog
+    controls::CommandButton *マーカー = nullptr;       // capture, or screenshot with the right button held
+    controls::CommandButton *バッファ1 = nullptr;      // screen buffers 1..3
+    controls::CommandButton *バッファ2 = nullptr;
+    controls::CommandButton *バッファ3 = nullptr;
+    controls::CommandButton *ホワイトボード = nullptr;  // a capture on a blank board
+    controls::CommandButton *設定 = nullptr;           // the settings dialog
     // Below the visible area; every button handler gives it the focus so that no button
     // keeps it.
     QLineEdit *Text1 = nullptr;
     HWND Text1Window = nullptr;
     Timer Timer1;  // 20 ms: the hotkeys
 
-    // The popup menu "ファイル(&F)" of the tray icon, never shown as a menu bar:
-    // mnu_表示, mnu_消す, mnu_空白1 (a separator) and mnu_終了.
+    // The popup menu "ファイル(&F)" (File) of the tray icon, never shown as a menu bar:
+    // mnu_表示 (show), mnu_消す (hide), mnu_空白1 (a separator) and mnu_終了 (exit).
     std::vector<MenuItem> mnu_ファイル;
 
     // -1 once the exit command has been chosen; the unload handler lets the window close
@@ -59,8 +59,6 @@ public:
     // Receives the tray callback: the shell sends the mouse-move message with the mouse
     // message number of the icon as the x coordinate in pixels.
     void Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y) override;
-    void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) override {}
-    void Form_MouseUp(int16_t Button, int16_t Shift, float X, float Y) override {}
 
     // ---- Window and tray (form1.cpp) ----
     void mnu_表示_Click();  // the show routine
@@ -80,19 +78,24 @@ public:
     // ---- Hotkeys and capture start (form1_capture.cpp) ----
     void Timer1_Timer();
     void StartCapture();
+    // The four-click wheel gesture, one step each: release, press, release, press.
     void AwaitWheelRelease1();
     void AwaitWheelPress2();
     void AwaitWheelRelease3();
     void AwaitWheelPress4();
-    void マーカー_Click();
+    void マーカー_Click();  // a capture, or a screenshot file with the right button held
 
     // ---- Screen buffers, whiteboard, settings and picture files (form1_buffers.cpp) ----
+    // Screen buffer 1..3: with the right button held the screen is stored in it, else a
+    // capture opens on the stored picture.
     void バッファ1_Click();
     void バッファ2_Click();
     void バッファ3_Click();
-    void ホワイトボード_Click();
-    void 設定_Click();
+    void ホワイトボード_Click();  // a capture on a blank board
+    void 設定_Click();           // opens the settings dialog
+    // Saves the canvas's picture in \PicSave under a timestamp name.
     void ビットマップ自動保存();
+    // Saves the range the cut-save tool copied in \CutSave under a timestamp name.
     void カットセーブ処理();
     QString TimestampFileName();
 
@@ -114,4 +117,5 @@ private:
     void restoreOnTop();
 
     toolbar::TitleBar *m_titleBar = nullptr;
+    controls::ControlSet m_controls;
 };

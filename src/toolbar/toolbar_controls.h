@@ -1,20 +1,12 @@
 #pragma once
-// The toolbar's controls: the command buttons of the form runtime's control kit, and the
-// title bar of the thin frame the toolbar draws itself.
+// The title bar of the thin frame the toolbar draws itself. The toolbar's buttons are the
+// command buttons of the form runtime's control kit.
 
 #include "platform/controls.h"
 
 #include <QRect>
 
 namespace toolbar {
-
-using RoutedControl = controls::Control;
-
-// A command button of the kit, with the face colour and picture of the toolbar's design.
-class ToolbarButton final : public controls::CommandButton {
-public:
-    using controls::CommandButton::CommandButton;
-};
 
 // The title bar's pixels belong to the window's face; it only takes the mouse: a press
 // on the bar moves the window with the mouse, a click on the close box asks the window

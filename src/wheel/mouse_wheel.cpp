@@ -5,6 +5,7 @@
 #include "canvas/form2.h"
 #include "canvas/pen_state.h"
 #include "canvas/tool_change.h"
+#include "palette/window_places.h"
 
 #include <array>
 
@@ -46,21 +47,31 @@ constexpr std::array<void (*)(), 10> Switchers = {
     ApplyEraserMode, ApplyDotMode,   ApplyCutMode,       ApplyCutSaveMode,  ApplySlideshowMode,
 };
 
-// The palette (194 x 308) around the cursor, kept on the screen with a margin of 4.
+// Where the wheel opens the palette, from the cursor: the palette's top-left corner lies
+// this far up and to the left, so that the cursor stands near the palette's middle.
+constexpr int32_t CursorInPaletteX = 94;
+constexpr int32_t CursorInPaletteY = 140;
+// How far inside the screen's right and bottom edges the palette is kept, and the place
+// a corner above or left of the screen moves to.
+constexpr int32_t ScreenMarginPx = 4;
+// The bottom test allows for two pixels more than the window is tall.
+constexpr int32_t PaletteBottomExtentPx = palette::PaletteHeightPx + 2;
+
+// The palette around the cursor, kept on the screen with a margin.
 void placePaletteAtCursor()
 {
     POINT cursor{};
     GetCursorPos(&cursor);
-    shared.PaletteLeftPx = cursor.x - 94;
-    shared.PaletteTopPx = cursor.y - 140;
+    shared.PaletteLeftPx = cursor.x - CursorInPaletteX;
+    shared.PaletteTopPx = cursor.y - CursorInPaletteY;
     if (shared.PaletteLeftPx < 0)
-        shared.PaletteLeftPx = 4;
+        shared.PaletteLeftPx = ScreenMarginPx;
     if (shared.PaletteTopPx < 0)
-        shared.PaletteTopPx = 4;
-    if (shared.PaletteLeftPx + 194 > shared.ScreenWidthPx)
-        shared.PaletteLeftPx = shared.ScreenWidthPx - 198;
-    if (shared.PaletteTopPx + 310 > shared.ScreenHeightPx)
-        shared.PaletteTopPx = shared.ScreenHeightPx - 314;
+        shared.PaletteTopPx = ScreenMarginPx;
+    if (shared.PaletteLeftPx + palette::PaletteWidthPx > shared.ScreenWidthPx)
+        shared.PaletteLeftPx = shared.ScreenWidthPx - (palette::PaletteWidthPx + ScreenMarginPx);
+    if (shared.PaletteTopPx + PaletteBottomExtentPx > shared.ScreenHeightPx)
+        shared.PaletteTopPx = shared.ScreenHeightPx - (PaletteBottomExtentPx + ScreenMarginPx);
 }
 
 // A notch away from the user. WheelAccum keeps a notch that arrives while the palette

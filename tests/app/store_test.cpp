@@ -2,6 +2,7 @@
 // and the canvas's pointer pictures.
 
 #include "program_fixture.h"
+#include "../support/pixel_probe.h"
 
 #include <set>
 

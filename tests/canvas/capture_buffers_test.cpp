@@ -20,17 +20,17 @@ protected:
         ASSERT_TRUE(toolbar().Visible());
     }
 
-    toolbar::ToolbarButton *bufferButton(int number)
+    controls::CommandButton *bufferButton(int number)
     {
-        toolbar::ToolbarButton *const buttons[] = {toolbar().バッファ1, toolbar().バッファ2,
+        controls::CommandButton *const buttons[] = {toolbar().バッファ1, toolbar().バッファ2,
                                                    toolbar().バッファ3};
         return buttons[number - 1];
     }
 
-    void click(toolbar::ToolbarButton *button) { clickAt(rectOf(button->hWnd()).center()); }
+    void click(controls::CommandButton *button) { clickAt(rectOf(button->hWnd()).center()); }
 
     // A click with the right button held down meanwhile (pressed away from the button).
-    void clickWithRightHeld(toolbar::ToolbarButton *button)
+    void clickWithRightHeld(controls::CommandButton *button)
     {
         sim().mouseMove(QPoint(5, sim().screenSize().height() - 5));
         sim().mouseDown(2);

@@ -209,7 +209,7 @@ TEST_F(PagingTest, AFolderOfMoreThan32767FilesPagesToItsEnd)
     canvas().キャプチャ中の設定画面表示();
     sim().settle();
     ASSERT_TRUE(paletteOpen());
-    EXPECT_EQ(palette().Label2[3]->text(), QString::number(Files));
+    EXPECT_EQ(palette().Label2[3]->Caption(), QString::number(Files));
     // And forward from the last wraps to the first.
     clickAt(windows::screenRect(palette().右PicSaveLoad->hWnd()).center());
     EXPECT_EQ(shared.PicSaveIndex, 0);
@@ -292,14 +292,14 @@ TEST_F(PagingTest, ThePalettePagesWithItsCounter)
     openPalette();
     click(palette().右PicSaveLoad);
     EXPECT_EQ(shownColour(), Red);
-    EXPECT_EQ(palette().Label2[3]->text(), QStringLiteral("1"));
+    EXPECT_EQ(palette().Label2[3]->Caption(), QStringLiteral("1"));
     click(palette().右PicSaveLoad);
     EXPECT_EQ(shownColour(), Green);
-    EXPECT_EQ(palette().Label2[3]->text(), QStringLiteral("2"));
+    EXPECT_EQ(palette().Label2[3]->Caption(), QStringLiteral("2"));
     click(palette().左PicSaveLoad);
     click(palette().左PicSaveLoad);
     EXPECT_EQ(shownColour(), Blue) << "back from the first wraps to the last";
-    EXPECT_EQ(palette().Label2[3]->text(), QStringLiteral("3"));
+    EXPECT_EQ(palette().Label2[3]->Caption(), QStringLiteral("3"));
     EXPECT_TRUE(paletteOpen());
     // The fill tool keeps its pixel unit after the arrows.
     EXPECT_EQ(canvas().Picture1->ScaleMode(), 3);
@@ -325,7 +325,7 @@ TEST_F(PagingTest, ThePalettePagesWithItsCounter)
     click(palette().Label2[3]);
     EXPECT_EQ(shared.PicSaveIndex, 0);
     EXPECT_EQ(shownColour(), Red);
-    EXPECT_EQ(palette().Label2[3]->text(), QStringLiteral("1"));
+    EXPECT_EQ(palette().Label2[3]->Caption(), QStringLiteral("1"));
 
     // The palette closes on the shown picture, which the eraser then restores.
     palette().クローズ_Click();

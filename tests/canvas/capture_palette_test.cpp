@@ -292,13 +292,13 @@ TEST_F(PaletteTest, TimerShowsTheClockAndArmsThePagingKeys)
     sim().settle();
     ASSERT_TRUE(paletteOpen());
     const qint64 opened = sim().monotonicMs();
-    EXPECT_EQ(palette().Label1->text(), QStringLiteral("Inkveil  9:05:07"));
+    EXPECT_EQ(palette().Label1->Caption(), QStringLiteral("Inkveil  9:05:07"));
     // Five ticks on, the title shows the time of the fifth.
     sim().advance(2500);
     EXPECT_EQ(sim().monotonicMs(), opened + 2500);
-    EXPECT_EQ(palette().Label1->text(),
+    EXPECT_EQ(palette().Label1->Caption(),
               QStringLiteral("Inkveil  ") + sim().localDateTime().time().toString(QStringLiteral("H:mm:ss")));
-    EXPECT_NE(palette().Label1->text(), QStringLiteral("Inkveil  9:05:07"));
+    EXPECT_NE(palette().Label1->Caption(), QStringLiteral("Inkveil  9:05:07"));
 
     EXPECT_EQ(palette().PageDownArmed, 0);
     EXPECT_EQ(palette().PageUpArmed, 0);

@@ -122,7 +122,7 @@ TEST_F(PaletteCommandTest, TransparencyBar)
         openPalette(ModeMarker, {{7, c.fileValue}});
         EXPECT_EQ(palette().AlphaBlend->Value(), c.shown);
         EXPECT_EQ(shared.MarkerAlphaPercent, c.shown);
-        EXPECT_EQ(palette().Label2[0]->text(), QString::number(c.shown) + "%");
+        EXPECT_EQ(palette().Label2[0]->Caption(), QString::number(c.shown) + "%");
         restart();
     }
 
@@ -138,7 +138,7 @@ TEST_F(PaletteCommandTest, TransparencyBar)
     clickAt(barRect.topLeft() + QPoint(bar->rightArrow().left() - 1, barRect.height() / 2));
     EXPECT_EQ(shared.MarkerAlphaPercent, 59);
     bar->setValue(100);
-    EXPECT_EQ(palette().Label2[0]->text(), QStringLiteral("100%"));
+    EXPECT_EQ(palette().Label2[0]->Caption(), QStringLiteral("100%"));
     clickAt(barRect.topLeft() + bar->rightArrow().center());
     EXPECT_EQ(shared.MarkerAlphaPercent, 100);
     // Dragging the thumb to the far left gives the least value.
@@ -149,7 +149,7 @@ TEST_F(PaletteCommandTest, TransparencyBar)
     sim().mouseUp(1);
     sim().settle();
     EXPECT_EQ(shared.MarkerAlphaPercent, 5);
-    EXPECT_EQ(palette().Label2[0]->text(), QStringLiteral("5%"));
+    EXPECT_EQ(palette().Label2[0]->Caption(), QStringLiteral("5%"));
     EXPECT_TRUE(paletteOpen()) << "the bar leaves the palette open";
     // The bar took the keyboard with the click: Ctrl there closes the palette.
     sim().tapKey(VK_CONTROL);

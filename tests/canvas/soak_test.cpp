@@ -353,7 +353,7 @@ protected:
         // The toolbar's buttons: a click at the point where each lies, whatever shows there.
         if (forms::Form1 && toolbar().マーカー) {
             add(inCapture ? 2 : 25, [&] {
-                toolbar::ToolbarButton *const buttons[] = {toolbar().マーカー, toolbar().バッファ1,
+                controls::CommandButton *const buttons[] = {toolbar().マーカー, toolbar().バッファ1,
                                                            toolbar().バッファ2, toolbar().バッファ3,
                                                            toolbar().ホワイトボード, toolbar().設定};
                 const char *const names[] = {"marker", "buffer 1", "buffer 2", "buffer 3",

@@ -2,6 +2,7 @@
 // (timers, Sleep, DoEvents), key state, message procedures, the composed screen and its
 // copies, mouse capture and hit testing, forms, menus, the tray, dragging by the body.
 
+#include "../support/pixel_probe.h"
 #include "../support/sim_app.h"
 
 #include "platform/forms.h"

@@ -297,7 +297,7 @@ TEST_F(ToolbarTest, ButtonsSitInTheClientAreaWithTheirColours)
     Form1 &form = toolbarForm();
     struct ButtonCase {
         const char *name;
-        toolbar::ToolbarButton *button;
+        controls::CommandButton *button;
         QRect rect;  // window pixels: the client area starts at (1, 17)
         QColor colour;
         QString toolTip;
