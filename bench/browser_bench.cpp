@@ -24,8 +24,8 @@
 #include "app/picture_folders.h"
 #include "app/shared_state.h"
 #include "canvas/form2.h"
-#include "platform/bmp.h"
-#include "platform/files.h"
+#include "files/bmp.h"
+#include "files/files.h"
 #include "platform/forms.h"
 
 #include <QCoreApplication>

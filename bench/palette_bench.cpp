@@ -7,7 +7,7 @@
 
 #include "platform/forms.h"
 #include "platform/picture_box.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // the floors the block copy, the scaling and the flood fill are measured against.
 
 #include "bench_support.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 #include <benchmark/benchmark.h>
 

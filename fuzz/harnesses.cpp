@@ -1,7 +1,7 @@
 #include "harnesses.h"
 
 #include "app/settings_reader.h"
-#include "platform/bmp.h"
+#include "files/bmp.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "app/forms_access.h"
 #include "app/shared_state.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 namespace {
 

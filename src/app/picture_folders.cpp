@@ -1,7 +1,7 @@
 #include "app/picture_folders.h"
 
-#include "platform/bmp.h"
-#include "platform/files.h"
+#include "files/bmp.h"
+#include "files/files.h"
 #include "platform/forms.h"
 
 #include <QDir>

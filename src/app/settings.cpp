@@ -2,7 +2,7 @@
 
 #include "app/settings_reader.h"
 #include "app/shared_state.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/forms.h"
 
 #include <QByteArray>

@@ -5,7 +5,7 @@
 #include "app/shared_state.h"
 #include "canvas/pen_state.h"
 #include "palette/form4.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,8 +6,8 @@
 #include "app/shared_state.h"
 #include "canvas/pen_state.h"
 #include "palette/form4.h"
-#include "platform/raster.h"
 #include "platform/windows.h"
+#include "raster/raster.h"
 #include "toolbar/form1.h"
 #include "wheel/mouse_wheel.h"
 

@@ -16,7 +16,7 @@
 #include "app/forms_access.h"
 #include "app/shared_state.h"
 #include "canvas/pen_state.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 #include <cmath>
 #include <cstdint>

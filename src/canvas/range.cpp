@@ -3,7 +3,7 @@
 #include "app/form3.h"
 #include "app/forms_access.h"
 #include "app/shared_state.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 #include "toolbar/form1.h"
 
 #include <cstdlib>

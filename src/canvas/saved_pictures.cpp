@@ -5,7 +5,7 @@
 #include "app/picture_folders.h"
 #include "app/shared_state.h"
 #include "canvas/form2.h"
-#include "platform/bmp.h"
+#include "files/bmp.h"
 #include "platform/forms.h"
 
 namespace saved_pictures {

@@ -5,7 +5,7 @@
 // rows are made in table order, which is also their stacking order where two overlap by
 // a pixel of rounding.
 
-#include "platform/controls.h"
+#include "controls/controls.h"
 #include "platform/win32.h"
 
 #include <QColor>

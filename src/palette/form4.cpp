@@ -6,14 +6,14 @@
 #include "app/shared_state.h"
 #include "canvas/form2.h"
 #include "canvas/pen_state.h"
+#include "controls/controls.h"
 #include "form_kit/drag_by_body.h"
 #include "palette/palette_pictures.h"
 #include "palette/window_places.h"
-#include "platform/controls.h"
 #include "platform/form_style.h"
 #include "platform/printer.h"
-#include "platform/raster.h"
 #include "platform/windows.h"
+#include "raster/raster.h"
 #include "settings/form5.h"
 
 #include <QWidget>

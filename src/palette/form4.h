@@ -3,7 +3,7 @@
 // window for every opening; closing unloads it.
 
 #include "canvas/saved_pictures.h"
-#include "platform/controls.h"
+#include "controls/controls.h"
 #include "platform/forms.h"
 #include "platform/picture_box.h"
 #include "platform/win32.h"

@@ -10,7 +10,7 @@
 #include "canvas/form2.h"
 #include "canvas/pen_state.h"
 #include "canvas/saved_pictures.h"
-#include "platform/controls.h"
+#include "controls/controls.h"
 #include "toolbar/form1.h"
 
 namespace {

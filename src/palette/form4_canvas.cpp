@@ -9,7 +9,7 @@
 #include "canvas/form2.h"
 #include "canvas/pen_state.h"
 #include "platform/printer.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 #include <cstdio>
 

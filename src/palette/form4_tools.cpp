@@ -9,7 +9,7 @@
 #include "app/shared_state.h"
 #include "canvas/form2.h"
 #include "canvas/pen_state.h"
-#include "platform/controls.h"
+#include "controls/controls.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include "palette/form4.h"
 
+#include "controls/controls.h"
 #include "form_kit/control_builder.h"
 #include "palette/palette_pictures.h"
 #include "palette/pen_panel.h"
-#include "platform/controls.h"
 #include "platform/form_style.h"
 
 #include <QWidget>

@@ -5,8 +5,8 @@
 // the frames' places and captions, the width buttons' tooltips and face, and the size of
 // the markers.
 
+#include "controls/controls.h"
 #include "form_kit/control_builder.h"
-#include "platform/controls.h"
 
 #include <QColor>
 #include <QRect>

@@ -1,7 +1,7 @@
 #include "platform/form_style.h"
 
 #include "platform/forms.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

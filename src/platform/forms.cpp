@@ -1,8 +1,8 @@
 #include "platform/forms.h"
 
 
-#include "platform/raster.h"
 #include "platform/windows.h"
+#include "raster/raster.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -15,8 +15,8 @@
 // they can (a picture assigned to the box is not copied until something draws on it), so
 // Image(), setPicture() and Refresh() cost no full copy by themselves.
 
-#include "platform/raster.h"
 #include "platform/win32.h"
+#include "raster/raster.h"
 
 #include <QImage>
 #include <QPoint>

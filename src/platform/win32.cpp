@@ -1,8 +1,8 @@
 #include "platform/win32.h"
 
 #include "platform/backend.h"
-#include "platform/raster.h"
 #include "platform/windows.h"
+#include "raster/raster.h"
 
 #include <QByteArray>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "platform/windows.h"
 
 #include "platform/backend.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 #include <QPainter>
 #include <QRegion>

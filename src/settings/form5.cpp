@@ -2,10 +2,10 @@
 
 #include "app/forms_access.h"
 #include "app/shared_state.h"
+#include "controls/controls.h"
 #include "form_kit/drag_by_body.h"
 #include "palette/palette_pictures.h"
 #include "palette/window_places.h"
-#include "platform/controls.h"
 #include "platform/form_style.h"
 #include "toolbar/form1.h"
 

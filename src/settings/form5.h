@@ -8,7 +8,7 @@
 // loads it hidden, through ホイール手前回転状態表示, to rebuild the wheel slot table; that
 // instance stays loaded until a toolbar button closes it or the program ends.
 
-#include "platform/controls.h"
+#include "controls/controls.h"
 #include "platform/forms.h"
 
 #include <QString>

@@ -5,7 +5,7 @@
 
 #include "app/forms_access.h"
 #include "app/shared_state.h"
-#include "platform/files.h"
+#include "files/files.h"
 #include "platform/forms.h"
 #include "platform/win32.h"
 #include "settings/form5.h"

@@ -5,10 +5,10 @@
 
 #include "settings/form5.h"
 
+#include "controls/controls.h"
 #include "form_kit/control_builder.h"
 #include "palette/palette_pictures.h"
 #include "palette/pen_panel.h"
-#include "platform/controls.h"
 #include "platform/form_style.h"
 #include "platform/qt_input.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/shared_state.h"
 #include "app/wheel_slots.h"
-#include "platform/controls.h"
+#include "controls/controls.h"
 
 #include <array>
 

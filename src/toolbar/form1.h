@@ -7,7 +7,7 @@
 // Only the tray menu's exit command ends the program; every other request to close the
 // toolbar hides it and writes the settings file.
 
-#include "platform/controls.h"
+#include "controls/controls.h"
 #include "platform/forms.h"
 #include "platform/win32.h"
 

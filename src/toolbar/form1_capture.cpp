@@ -11,7 +11,7 @@
 #include "app/picture_folders.h"
 #include "app/shared_state.h"
 #include "canvas/form2.h"
-#include "platform/raster.h"
+#include "raster/raster.h"
 #include "settings/form5.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // The title bar of the thin frame the toolbar draws itself. The toolbar's buttons are the
 // command buttons of the form runtime's control kit.
 
-#include "platform/controls.h"
+#include "controls/controls.h"
 
 #include <QRect>
 

@@ -3,9 +3,9 @@
 
 #include "capture_fixture.h"
 
-#include "platform/bmp.h"
-#include "platform/bmp.h"
-#include "platform/files.h"
+#include "files/bmp.h"
+#include "files/bmp.h"
+#include "files/files.h"
 
 #include <QFileInfo>
 

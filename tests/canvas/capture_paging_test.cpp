@@ -5,9 +5,9 @@
 
 #include "capture_fixture.h"
 
-#include "platform/bmp.h"
-#include "platform/controls.h"
-#include "platform/files.h"
+#include "controls/controls.h"
+#include "files/bmp.h"
+#include "files/files.h"
 
 #include "../support/fifo_feeder.h"
 

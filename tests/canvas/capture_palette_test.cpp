@@ -3,7 +3,7 @@
 
 #include "capture_fixture.h"
 
-#include "platform/controls.h"
+#include "controls/controls.h"
 
 #include <functional>
 

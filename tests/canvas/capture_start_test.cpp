@@ -3,8 +3,8 @@
 
 #include "capture_fixture.h"
 
-#include "platform/bmp.h"
-#include "platform/files.h"
+#include "files/bmp.h"
+#include "files/files.h"
 #include "toolbar/toolbar_controls.h"
 #include "wheel/mouse_wheel.h"
 

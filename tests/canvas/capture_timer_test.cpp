@@ -3,7 +3,7 @@
 
 #include "capture_fixture.h"
 
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 #include <cmath>
 

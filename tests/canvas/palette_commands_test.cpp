@@ -5,7 +5,7 @@
 #include "capture_fixture.h"
 
 #include "canvas/pen_state.h"
-#include "platform/controls.h"
+#include "controls/controls.h"
 #include "platform/form_style.h"
 #include "platform/sim/sim_backend.h"
 

@@ -13,9 +13,9 @@
 
 #include "capture_fixture.h"
 
+#include "controls/controls.h"
+#include "files/bmp.h"
 #include "palette/form4.h"
-#include "platform/bmp.h"
-#include "platform/controls.h"
 #include "platform/windows.h"
 #include "toolbar/toolbar_controls.h"
 #include "toolbar/toolbar_pictures.h"

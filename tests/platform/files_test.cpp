@@ -1,5 +1,5 @@
-#include "platform/bmp.h"
-#include "platform/files.h"
+#include "files/bmp.h"
+#include "files/files.h"
 
 #include "../support/fifo_feeder.h"
 

@@ -2,7 +2,7 @@
 // inside a frame and on tab pages, the scroll bar's change notification, check boxes
 // whose handler runs for changes from code, the combo box's list, the tab strip.
 
-#include "platform/controls.h"
+#include "controls/controls.h"
 #include "platform/forms.h"
 #include "platform/windows.h"
 #include "../support/sim_app.h"

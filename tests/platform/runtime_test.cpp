@@ -6,9 +6,9 @@
 #include "../support/sim_app.h"
 
 #include "platform/forms.h"
-#include "platform/raster.h"
 #include "platform/win32.h"
 #include "platform/windows.h"
+#include "raster/raster.h"
 
 #include <QDir>
 #include <QPointer>

@@ -5,7 +5,7 @@
 
 #include "../canvas/capture_fixture.h"
 
-#include "platform/controls.h"
+#include "controls/controls.h"
 #include "platform/form_style.h"
 #include "platform/windows.h"
 #include "settings/form5.h"

@@ -1,6 +1,6 @@
-#include "platform/bmp.h"
+#include "files/bmp.h"
 
-#include "platform/files.h"
+#include "files/files.h"
 
 #include <QByteArray>
 #include <QtEndian>

@@ -1,6 +1,6 @@
-#include "platform/raster.h"
+#include "raster/raster.h"
 
-#include "platform/raster_spans.h"
+#include "raster/raster_spans.h"
 
 #include <algorithm>
 #include <cstdint>

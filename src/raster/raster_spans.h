@@ -2,7 +2,7 @@
 // What the raster operations share inside the library: colour bits, exact integer
 // division and the writer of pen spans.
 
-#include "platform/raster.h"
+#include "raster/raster.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "platform/files.h"
+#include "files/files.h"
 
-#include "platform/system_calls.h"
+#include "files/system_calls.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -3,7 +3,7 @@
 // local encoding, a descriptor that closes itself, and opening, reading and writing
 // that retry when a signal interrupts them. errno says why a call failed.
 
-#include "platform/files.h"
+#include "files/files.h"
 
 #include <QByteArray>
 #include <QString>
