@@ -3,7 +3,7 @@
 
 #include "app/settings.h"
 
-#include "program_fixture.h"
+#include "../support/program_fixture.h"
 
 #include "../support/fifo_feeder.h"
 

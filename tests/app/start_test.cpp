@@ -1,7 +1,7 @@
 // Both ends of the process: the refusal of a second instance, and whole runs from the
 // start to the tray menu's exit command.
 
-#include "program_fixture.h"
+#include "../support/program_fixture.h"
 
 #include "platform/windows.h"
 #include "toolbar/toolbar_pictures.h"

@@ -1,7 +1,7 @@
 // The picture store: its buffers before the first capture, the marker's colour swatches
 // and the canvas's pointer pictures.
 
-#include "program_fixture.h"
+#include "../support/program_fixture.h"
 #include "../support/pixel_probe.h"
 
 #include <set>

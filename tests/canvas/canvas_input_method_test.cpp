@@ -1,7 +1,7 @@
 // The canvas takes keys, never text: no widget of it asks for an input method, so that
 // no preedit or candidate window of one opens over the frozen screen.
 
-#include "capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include <QCoreApplication>
 #include <QInputMethodQueryEvent>

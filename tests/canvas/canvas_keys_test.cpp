@@ -1,7 +1,7 @@
 // The canvas's keys: the tool, colour and width keys, whatever modifier is held, and the
 // panning of the magnified view by key.
 
-#include "drawing_canvas.h"
+#include "../support/drawing_canvas.h"
 
 #include "app/form3.h"
 #include "canvas/pen_state.h"

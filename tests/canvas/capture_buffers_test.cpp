@@ -2,7 +2,7 @@
 // with the right button held, a capture on a stored buffer or on the board, the message of
 // an empty buffer, and the settings written before the dialog opens.
 
-#include "capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include "toolbar/toolbar_controls.h"
 

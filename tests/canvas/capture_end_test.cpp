@@ -1,7 +1,7 @@
 // The end of a capture: Escape (seen by the canvas's key handler or by its timer), both
 // mouse buttons, and what the unload puts back.
 
-#include "capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include "wheel/mouse_wheel.h"
 

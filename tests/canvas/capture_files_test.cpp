@@ -1,7 +1,7 @@
 // The two routines that write pictures during a capture: the canvas picture into
 // PicSave and the cut range into CutSave, each under the name of the moment.
 
-#include "capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include "files/bmp.h"
 #include "files/bmp.h"

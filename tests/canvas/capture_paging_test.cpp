@@ -3,7 +3,7 @@
 // names (the first step of a capture, wrap-around, names that are no pictures), and a
 // picture shown centred on the grey page, which the eraser then restores.
 
-#include "capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include "controls/controls.h"
 #include "files/bmp.h"

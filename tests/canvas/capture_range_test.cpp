@@ -2,7 +2,7 @@
 // band removed, annotations kept) and frames it; the cut shows the range alone in the
 // centre of a cleared canvas, which the eraser then restores.
 
-#include "capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include "files/bmp.h"
 #include "files/files.h"

@@ -1,7 +1,7 @@
 // The start of a capture: the toolbar's hotkey polling and four-press detector, the
 // capture button's screenshot variant, and what the canvas does when it loads.
 
-#include "capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include "files/bmp.h"
 #include "files/files.h"

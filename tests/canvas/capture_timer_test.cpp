@@ -1,7 +1,7 @@
 // The canvas's 10 ms timer: the cursor keys in the marker tool, the edge panning of the
 // magnified view and its early exits, and the 2x view it redraws.
 
-#include "capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include "raster/raster.h"
 

@@ -1,6 +1,6 @@
 // The names of the picture files: the time as YYYY_MMDD_HHMM_SS.bmp, read once.
 
-#include "capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include "platform/sim/sim_backend.h"
 

@@ -2,7 +2,7 @@
 // seconds earlier in another program, or during a capture, is no right button held over
 // a toolbar button and no hotkey.
 
-#include "capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include "toolbar/toolbar_controls.h"
 

@@ -11,7 +11,7 @@
 // INKVEIL_SOAK_ACTIONS sets the number of actions (10000 by default). A failure names the seed, the action's number and the
 // actions that led to it.
 
-#include "capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include "controls/controls.h"
 #include "files/bmp.h"

@@ -3,7 +3,7 @@
 // program does: screen copies, captures opened and ended, the cursor's steps and the
 // magnifier's panning. A gate that drops a tick that matters changes that sequence.
 
-#include "capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include <QString>
 

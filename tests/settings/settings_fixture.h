@@ -3,7 +3,7 @@
 // first run's values with some lines replaced, the toolbar shown at (300, 0), the dialog
 // opened from the toolbar's settings button and its controls clicked as a user would.
 
-#include "../canvas/capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include "controls/controls.h"
 #include "platform/form_style.h"

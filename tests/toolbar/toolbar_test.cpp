@@ -1,7 +1,7 @@
 // The toolbar window: where the show routine puts it, the tray icon's messages, close
 // requests that hide it against the exit command, and its translucency.
 
-#include "../app/program_fixture.h"
+#include "../support/program_fixture.h"
 
 #include "platform/windows.h"
 #include "toolbar/toolbar_controls.h"

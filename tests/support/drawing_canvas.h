@@ -2,8 +2,8 @@
 // A capture canvas in the simulation, opened the way the toolbar opens it, with small
 // helpers to drive it with simulated input and to build the pictures a test expects.
 
-#include "../support/canvas_session.h"
-#include "../support/sim_app.h"
+#include "canvas_session.h"
+#include "sim_app.h"
 
 #include "app/form3.h"
 #include "app/forms_access.h"

@@ -2,7 +2,7 @@
 // input through the canvas window and compared, pixel for pixel, with the capture plus
 // the figures the drag should leave.
 
-#include "drawing_canvas.h"
+#include "../support/drawing_canvas.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The fill tool: the connected area of exactly the clicked colour, as the user sees it,
 // takes the fill colour; compared with a plain breadth-first reference.
 
-#include "drawing_canvas.h"
+#include "../support/drawing_canvas.h"
 
 #include <deque>
 

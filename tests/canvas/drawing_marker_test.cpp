@@ -2,7 +2,7 @@
 // alpha's normalisation and what suppresses drawing. Expected pictures come from a slow
 // reference that counts how often each pixel is blended and blends it that many times.
 
-#include "drawing_canvas.h"
+#include "../support/drawing_canvas.h"
 
 #include <QImage>
 #include <map>

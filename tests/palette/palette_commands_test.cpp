@@ -2,7 +2,7 @@
 // their markers, the transparency bar, the ten tools, the six buffer buttons, printing
 // and the turn by 180 degrees.
 
-#include "capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include "canvas/pen_state.h"
 #include "controls/controls.h"

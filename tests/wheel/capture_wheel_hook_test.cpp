@@ -1,7 +1,7 @@
 // The wheel hook's chain of message procedures: installed once, every message passed on
 // unchanged, the old procedure put back.
 
-#include "capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include "wheel/mouse_wheel.h"
 

@@ -2,6 +2,8 @@
 // The program in the simulation: a fresh shared state, a fresh backend and program
 // folder per test, and every window gone afterwards.
 
+#include "sim_app.h"
+
 #include "app/form3.h"
 #include "app/forms_access.h"
 #include "app/shared_state.h"
@@ -9,7 +11,6 @@
 #include "canvas/form2.h"
 #include "palette/form4.h"
 #include "settings/form5.h"
-#include "../support/sim_app.h"
 #include "toolbar/form1.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // The whole program in the simulation, started the way Main starts it, for the tests of
 // the capture's start and end, the canvas timer, the palette window and the wheel hook.
 
-#include "../app/program_fixture.h"
+#include "program_fixture.h"
 
 #include "app/form3.h"
 #include "app/forms_access.h"

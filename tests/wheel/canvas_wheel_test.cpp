@@ -2,7 +2,7 @@
 // reverse step, the ten switchers, and the palette that a notch must not paint into the
 // canvas.
 
-#include "drawing_canvas.h"
+#include "../support/drawing_canvas.h"
 
 #include "app/form3.h"
 #include "canvas/pen_state.h"

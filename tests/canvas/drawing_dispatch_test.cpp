@@ -2,7 +2,7 @@
 // the first capture, the eraser, the magnifier's transitions, the slideshow clicks, and
 // how little of the canvas a move repaints.
 
-#include "drawing_canvas.h"
+#include "../support/drawing_canvas.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The palette over the canvas: the origin trigger, where the palette opens, the cursor
 // held inside it, the ways it closes and what closing puts back, dragging, its timer.
 
-#include "capture_fixture.h"
+#include "../support/capture_fixture.h"
 
 #include "controls/controls.h"
 
