@@ -54,8 +54,6 @@ public:
     // The number of the latest press of any key (0 before the first): a press made after
     // this call gets a higher one.
     virtual quint64 pressCount() = 0;
-    // Clears every pressed-since record.
-    virtual void forgetPresses() = 0;
     virtual QPoint cursorPos() = 0;
     virtual void setCursorPos(QPoint position) = 0;
     // Keeps the cursor inside `area` until called with nothing.

@@ -230,12 +230,6 @@ PressHorizon::~PressHorizon()
     pressHorizon() = m_previous;
 }
 
-void forgetKeyPresses()
-{
-    if (hasBackend())
-        platform::input().forgetPresses();
-}
-
 uint64_t nextKeyPressMark()
 {
     if (!hasBackend())
@@ -249,6 +243,11 @@ uint64_t nextKeyPressMark()
 void forgetKeyPressesBefore(uint64_t mark)
 {
     pressFloor() = std::max(pressFloor(), mark);
+}
+
+void forgetKeyPresses()
+{
+    forgetKeyPressesBefore(nextKeyPressMark());
 }
 
 }  // namespace platform

@@ -244,13 +244,13 @@ private:
     std::optional<uint64_t> m_previous;
 };
 
-// Forgets every pressed-since record: no press made before now counts any more.
-void forgetKeyPresses();
 // The number the next press will get: a moment to forget the presses before, later.
 uint64_t nextKeyPressMark();
 // No press made before `mark` (from nextKeyPressMark) counts any more; those made since
-// still do.
+// still do. The backend's records stay; the key-state query passes over them.
 void forgetKeyPressesBefore(uint64_t mark);
+// No press made before now counts any more.
+void forgetKeyPresses();
 
 }  // namespace platform
 BOOL GetCursorPos(POINT *point);

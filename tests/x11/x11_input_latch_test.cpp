@@ -148,13 +148,6 @@ TEST(InputLatch, ARecordKeepsTheNumberOfTheLatestPress)
              l.takePress(VK_HOME);
          },
          VK_HOME, std::nullopt, 1, 1},
-        {"forgotten records leave the latest press known",
-         [](InputLatch &l) {
-             l.keyEvent(HomeKey, true);
-             l.buttonEvent(1, true);
-             l.forgetPresses();
-         },
-         VK_HOME, std::nullopt, 1, 2},
         {"a resync makes no press",
          [](InputLatch &l) {
              InputLatch::Keymap keymap = {};
@@ -170,20 +163,6 @@ TEST(InputLatch, ARecordKeepsTheNumberOfTheLatestPress)
         EXPECT_EQ(latch.lastPress(row.vk), row.last) << row.name;
         EXPECT_EQ(latch.pressCount(), row.count) << row.name;
     }
-}
-
-TEST(InputLatch, ForgettingThePressesIsAChangeOnlyWhenThereWereAny)
-{
-    InputLatch latch = keyboard();
-    const uint64_t quiet = latch.generation();
-    latch.forgetPresses();
-    EXPECT_EQ(latch.generation(), quiet);
-    latch.keyEvent(HomeKey, true);
-    const uint64_t pressed = latch.generation();
-    latch.forgetPresses();
-    EXPECT_NE(latch.generation(), pressed);
-    EXPECT_FALSE(latch.takePress(VK_HOME));
-    EXPECT_TRUE(latch.isDown(VK_HOME)) << "the key is still down";
 }
 
 TEST(InputLatch, ResyncTakesTheServersDownStateAndKeepsThePresses)

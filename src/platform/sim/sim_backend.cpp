@@ -233,14 +233,6 @@ std::optional<quint64> SimBackend::lastPress(int vk)
     return press->second;
 }
 
-void SimBackend::forgetPresses()
-{
-    if (m_pressedSince.empty())
-        return;
-    m_pressedSince.clear();
-    ++m_inputGeneration;
-}
-
 void SimBackend::setCursorPos(QPoint position)
 {
     moveCursor(position);

@@ -125,7 +125,6 @@ public:
     std::optional<quint64> takePress(int vk) override;
     std::optional<quint64> lastPress(int vk) override;
     quint64 pressCount() override { return m_pressCount; }
-    void forgetPresses() override;
     QPoint cursorPos() override { return m_cursor; }
     void setCursorPos(QPoint position) override;
     void confineCursor(std::optional<QRect> area) override;

@@ -200,11 +200,6 @@ quint64 X11Backend::pressCount()
     return m_input->pressCount();
 }
 
-void X11Backend::forgetPresses()
-{
-    m_input->forgetPresses();
-}
-
 QPoint X11Backend::cursorPos()
 {
     return m_input->cursorPos();

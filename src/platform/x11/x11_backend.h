@@ -55,7 +55,6 @@ public:
     std::optional<quint64> takePress(int vk) override;
     std::optional<quint64> lastPress(int vk) override;
     quint64 pressCount() override;
-    void forgetPresses() override;
     QPoint cursorPos() override;
     void setCursorPos(QPoint position) override;
     void confineCursor(std::optional<QRect> area) override;

@@ -49,8 +49,6 @@ public:
     std::optional<uint64_t> takePress(int vk);
     std::optional<uint64_t> lastPress(int vk);
     uint64_t pressCount();
-    // Clears every pressed-since record, after reading what has arrived.
-    void forgetPresses();
     // Reads every raw event that has arrived on the socket.
     void drainEvents();
     // The event loop has just looked at the socket (and drained it if it was readable):

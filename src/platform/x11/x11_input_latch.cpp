@@ -154,14 +154,6 @@ std::optional<uint64_t> InputLatch::lastPress(int vk) const
     return m_lastPressNumber[size_t(vk)];
 }
 
-void InputLatch::forgetPresses()
-{
-    if (m_pressedSince.none())
-        return;
-    m_pressedSince.reset();
-    ++m_generation;
-}
-
 int InputLatch::buttonOf(int vk)
 {
     switch (vk) {

@@ -52,8 +52,6 @@ public:
     std::optional<uint64_t> lastPress(int vk) const;
     // How many presses were read so far: the number of the latest one.
     uint64_t pressCount() const { return m_pressCount; }
-    // Clears every pressed-since record.
-    void forgetPresses();
     // Any keycode or button down.
     bool isAnyDown() const { return m_keycodeDown.any() || m_buttonDown.any(); }
     // Changes with every change of the down state or of a pressed-since bit, and with
