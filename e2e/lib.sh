@@ -591,6 +591,15 @@ fail() {
         screenshot "$ARTIFACTS/failure-$FAILURE_SHOTS.png" 2>/dev/null \
             && echo "      screen at the failure: $ARTIFACTS/failure-$FAILURE_SHOTS.png" >&2
     fi
+    # Whether the program was still there tells a wrong state from a program that ended.
+    if [ -n "${INKVEIL_PID:-}" ]; then
+        if is_running "$INKVEIL_PID"; then
+            echo "      the program (pid $INKVEIL_PID) still runs" >&2
+        else
+            wait "$INKVEIL_PID" 2>/dev/null
+            echo "      the program (pid $INKVEIL_PID) had ended with status $?" >&2
+        fi
+    fi
     exit 1
 }
 

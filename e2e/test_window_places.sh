@@ -25,6 +25,14 @@ hinted_position() {  # window
         | sed -n -e 's/^.*specified location: *\([0-9-]*\), *\([0-9-]*\).*$/\1 \2/p' | head -n 1
 }
 
+# A canvas is shown and it is not `first`. The canvas is looked up once: asked twice, the
+# first canvas could be there for the first question and gone for the second.
+canvas_other_than() {  # pid first
+    local canvas
+    canvas=$(canvas_of "$1")
+    [ -n "$canvas" ] && [ "$canvas" != "$2" ]
+}
+
 # Shown at start, Home starts a capture.
 write_settings 1=$TOOLBAR_X 2=$TOOLBAR_Y 13=1 24=1
 start_inkveil
@@ -43,7 +51,7 @@ for ((round = 1; round <= ROUNDS; round++)); do
     xdotool key Escape
     sleep 0.1
     xdotool key Home
-    expect "[ -n \"\$(canvas_of $pid)\" ] && [ \"\$(canvas_of $pid)\" != $first ]" 20 \
+    expect "canvas_other_than $pid $first" 20 \
         "Home right after Escape should start another capture (round $round)"
     xdotool key Escape
     expect "! capturing $pid" 20 "Escape should end the capture (round $round)"
