@@ -84,6 +84,10 @@ public:
     void AwaitWheelRelease3();
     void AwaitWheelPress4();
     void マーカー_Click();  // a capture, or a screenshot file with the right button held
+    // The screenshot of the capture button with the right button held: the screen through
+    // the clipboard into a new file in \PicSave, the toolbar out of the way meanwhile and
+    // shown again only if it was shown.
+    void SaveScreenshot();
 
     // ---- Screen buffers, whiteboard, settings and picture files (form1_buffers.cpp) ----
     // Screen buffer 1..3: with the right button held the screen is stored in it, else a
