@@ -104,6 +104,10 @@ CommandLine parseCommandLine(int argc, char *argv[])
                                                          : std::strcmp(argument, option.name) == 0)
                 command = &option;
         if (command != nullptr) {
+            // One command at a time: two would race each other in the running program.
+            if (line.action == Action::Command && line.error.isEmpty())
+                line.error = QStringLiteral("'%1' cannot be combined with another command")
+                                 .arg(QString::fromLocal8Bit(argument));
             choose(Action::Command, argument);
             line.command = command->command;
             if (command->command == Start::Command::Buffer) {
