@@ -97,7 +97,7 @@ void moveFile(const QString &fromFolder, const QString &name, const QString &toF
     }
     ++migration.moved;
     if (*given != name)
-        migration.renamed << QStringLiteral("%1 -> %2").arg(from, toFolder + u'/' + *given);
+        migration.renamed << QStringLiteral("%1 is now %2").arg(from, toFolder + u'/' + *given);
 }
 
 void removeLeftovers(const QString &folder, Migration &migration)
@@ -199,7 +199,7 @@ void prepare(const Layout &layout)
                      QFile::encodeName(layout.settings).constData(),
                      QFile::encodeName(layout.pictures).constData());
     for (const QString &line : migration.renamed)
-        std::fprintf(stderr, "inkveil: a file of that name was there already, so %s\n",
+        std::fprintf(stderr, "inkveil: %s, since a file of that name was there already\n",
                      qPrintable(line));
     for (const QString &line : migration.failures)
         std::fprintf(stderr, "inkveil: %s\n", qPrintable(line));

@@ -65,7 +65,7 @@ void prepare(const Layout &layout);
 // What moving an old program folder did, for the report on standard error.
 struct Migration {
     int moved = 0;             // files now in the new folders
-    QStringList renamed;       // "old -> new" for each file that took a _2 name
+    QStringList renamed;       // "<old> is now <new>" for each file that took a _2 name
     QStringList failures;      // one sentence each
     bool oldCopyRemoved = false;
     bool oldFolderRemoved = false;

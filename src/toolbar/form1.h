@@ -67,6 +67,9 @@ public:
     // False when no notification area is there to show it now.
     bool AddTrayIcon();
     void RemoveTrayIcon();
+    // Says in the tray icon's tooltip which hotkeys are on now; called when the settings
+    // dialog changes one.
+    void UpdateTrayTip();
     // Applies MainFormOpacity as the window's constant opacity; a value outside 0..255
     // changes nothing. Called by the show routine and by the settings dialog.
     void フォーム1の不透明度を指定();

@@ -106,3 +106,45 @@ TEST_F(CommandTest, QuitWritesTheSettingsAsTheTrayExitDoes)
 }
 
 }  // namespace
+
+namespace {
+
+// The tray icon's tooltip names the hotkeys that are on, or says that none is and how
+// to choose one; the settings dialog's boxes change it at once.
+TEST_F(CommandTest, TrayTipNamesTheHotkeysThatAreOn)
+{
+    using namespace capture;
+    struct Row {
+        const char *name;
+        std::vector<std::pair<int, int>> settings;
+        QString tip;
+    };
+    const Row rows[] = {
+        {"none", {}, "Inkveil: hotkeys off; choose wheel/Home/Shift+Ctrl in SetUp"},
+        {"Home", {{LineHotkeyHome, 1}}, "Inkveil: Home starts a capture"},
+        {"a flag that is not 1 is off", {{LineHotkeyHome, 2}},
+         "Inkveil: hotkeys off; choose wheel/Home/Shift+Ctrl in SetUp"},
+        {"all that can be on at once",
+         {{LineHotkeyWheel1, 1}, {LineHotkeyHome, 1}, {LineHotkeyShiftCtrl, 1}},
+         "Inkveil: wheel click, Home, Shift+Ctrl start a capture"},
+        {"four wheel clicks", {{LineHotkeyWheel4, 1}}, "Inkveil: 4 wheel clicks starts a capture"},
+    };
+    for (const Row &row : rows) {
+        startProgram(row.settings);
+        ASSERT_EQ(sim().trayIcons.count(5), 1u) << row.name;
+        EXPECT_EQ(sim().trayIcons.at(5).tip, row.tip) << row.name;
+        restart();
+    }
+
+    startProgram();
+    forms::Form1->設定_Click();
+    ASSERT_NE(forms::Form5, nullptr);
+    forms::Form5->シフトコントロール->setValue(1);
+    EXPECT_EQ(sim().trayIcons.at(5).tip, QStringLiteral("Inkveil: Shift+Ctrl starts a capture"));
+    forms::Form5->シフトコントロール->setValue(0);
+    EXPECT_EQ(sim().trayIcons.at(5).tip,
+              QStringLiteral("Inkveil: hotkeys off; choose wheel/Home/Shift+Ctrl in SetUp"));
+    EXPECT_EQ(sim().trayIcons.size(), 1u);
+}
+
+}  // namespace
