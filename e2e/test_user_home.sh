@@ -81,6 +81,11 @@ put_file "$old/PicSave/2026_0101_1200_00.bmp" "old picture"
 put_file "$old/PicSave/2026_0101_1200_01.bmp" "old picture two"
 put_file "$old/CutSave/2026_0101_1300_00.bmp" "old cut"
 put_file "$old/.inkveil.Ab12Cd" "a copy the old launcher left half-made"
+put_file "$home/.config/autostart/inkveil.desktop" "[Desktop Entry]
+Type=Application
+Name=Inkveil
+Exec=\"$old/inkveil\"
+"
 # A picture of the same name is there already.
 put_file "$home/Pictures/Inkveil/PicSave/2026_0101_1200_00.bmp" "new picture"
 user_start "$home"
@@ -99,6 +104,8 @@ expect_equal "$(head -n 2 "$home/.config/inkveil/Veilpen.ini" | tr -d '\r')" "$(
 [ ! -e "$old" ] || fail "the old folder should be gone: $(find "$old")"
 [ -d "$home/.local/share" ] || fail "only the program's own folder should go"
 grep -q 'removed the old copy' "$USER_LOG" || fail "the start should say the old copy was removed: $(cat "$USER_LOG")"
+grep -q 'autostart on makes it start this program' "$USER_LOG" \
+    || fail "the start should name the login entry that starts the removed copy: $(cat "$USER_LOG")"
 grep -q '_2.bmp' "$USER_LOG" || fail "the start should name the picture that took a new name: $(cat "$USER_LOG")"
 for file in "$home/.config/inkveil/Veilpen.ini" "$pictures/PicSave/2026_0101_1200_00_2.bmp"; do
     expect_equal "$(stat -c %u "$file")" "$uid" "the owner of $file"

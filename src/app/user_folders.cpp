@@ -203,8 +203,18 @@ void prepare(const Layout &layout)
                      qPrintable(line));
     for (const QString &line : migration.failures)
         std::fprintf(stderr, "inkveil: %s\n", qPrintable(line));
-    if (migration.oldCopyRemoved)
+    if (migration.oldCopyRemoved) {
         std::fprintf(stderr, "inkveil: removed the old copy of the program from %s\n", old.constData());
+        // A login entry made by the old copy itself starts it, which is gone now; the
+        // entry is the user's to change, so it is only named.
+        const QString entry =
+            QFileInfo(layout.settings).path() + QStringLiteral("/autostart/inkveil.desktop");
+        const files::ReadResult read = files::readRegularFile(entry, files::Links::Follow, 64 * 1024);
+        if (read.bytes && read.bytes->contains(QFile::encodeName(layout.oldProgramFolder + u'/')))
+            std::fprintf(stderr, "inkveil: %s starts the removed copy at login; "
+                                 "inkveil --autostart on makes it start this program\n",
+                         QFile::encodeName(entry).constData());
+    }
     if (!migration.oldFolderRemoved)
         std::fprintf(stderr, "inkveil: %s still holds files that are not the program's; "
                              "they were left there\n", old.constData());
