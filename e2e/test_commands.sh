@@ -182,3 +182,26 @@ expect "toolbar_shown $activated" 10 "the call should show the toolbar of the pr
 inkveil_command --quit
 expect_equal "$STATUS" 0 "--quit: exit status"
 expect "! is_running $activated" 10 "the program the bus started should end with --quit"
+
+# ---- A bus that never answers -----------------------------------------------------------------
+
+note "a session bus that is stopped: the program starts without it and a command says so"
+stopped_pid=$(dbus-daemon --session --fork --print-pid --print-address=3 3>"$SCRATCH/stopped-address") \
+    || fail "the second dbus-daemon did not start"
+track_process "$stopped_pid"
+kill -STOP "$stopped_pid"
+stopped_address=$(cat "$SCRATCH/stopped-address")
+DBUS_SESSION_BUS_ADDRESS=$stopped_address start_inkveil
+wedged=$INKVEIL_PID
+expect "[ \"\$(tray_icon_count)\" -eq 1 ]" 20 "the program should start beside a bus that never answers"
+grep -q 'does not answer' "$ARTIFACTS/inkveil-$INKVEIL_STARTS.log" \
+    || fail "the program should say that the bus does not answer: $(cat "$ARTIFACTS/inkveil-$INKVEIL_STARTS.log")"
+COMMANDS=$((COMMANDS + 1))
+ERR=$ARTIFACTS/command-$COMMANDS.err
+DBUS_SESSION_BUS_ADDRESS=$stopped_address timeout 30 "$INKVEIL" --toolbar >/dev/null 2>"$ERR"
+expect_equal "$?" 1 "a command beside a bus that never answers: exit status"
+grep -q 'session bus' "$ERR" || fail "the command should say that there is no bus: $(cat "$ERR")"
+kill -TERM "$wedged"
+exit_status_of "$wedged" 10
+expect_equal "$?" 0 "exit status after SIGTERM beside a stopped bus"
+kill -CONT "$stopped_pid"

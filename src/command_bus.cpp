@@ -9,10 +9,22 @@
 #include <QDBusPendingReply>
 #include <QDBusVirtualObject>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #ifndef INKVEIL_APP_ID
 #error "INKVEIL_APP_ID names the program on the bus; the build defines it"
@@ -24,6 +36,98 @@ namespace {
 
 // The running program answers at once, so a few seconds mean it is stuck.
 constexpr int CallTimeoutMs = 5000;
+// A bus that does not greet a new client within this is taken as no bus.
+constexpr int GreetingTimeoutMs = 2000;
+
+// The socket of the session bus: the first unix:path= or unix:abstract= address of
+// DBUS_SESSION_BUS_ADDRESS, else $XDG_RUNTIME_DIR/bus; the bool says abstract. Nothing
+// for an address of another kind, which is not probed.
+struct BusSocket {
+    QByteArray name;
+    bool abstract = false;
+};
+
+QByteArray unescapedValue(const QByteArray &value)
+{
+    return QByteArray::fromPercentEncoding(value);
+}
+
+std::optional<BusSocket> sessionBusSocket(bool &otherKind)
+{
+    otherKind = false;
+    const QByteArray addresses = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (addresses.isEmpty()) {
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty())
+            return std::nullopt;
+        return BusSocket{runtime + "/bus", false};
+    }
+    for (const QByteArray &address : addresses.split(';')) {
+        if (!address.startsWith("unix:"))
+            continue;
+        for (const QByteArray &pair : address.mid(5).split(',')) {
+            if (pair.startsWith("path="))
+                return BusSocket{unescapedValue(pair.mid(5)), false};
+            if (pair.startsWith("abstract="))
+                return BusSocket{unescapedValue(pair.mid(9)), true};
+        }
+    }
+    otherKind = true;
+    return std::nullopt;
+}
+
+// Waits for `events` on the descriptor until the deadline; false when it passed.
+bool waitFor(int descriptor, short events, const QDeadlineTimer &deadline)
+{
+    for (;;) {
+        pollfd entry{descriptor, events, 0};
+        const int ready = ::poll(&entry, 1, int(std::max<qint64>(0, deadline.remainingTime())));
+        if (ready > 0)
+            return true;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// Whether the bus at the socket greets a client: it answers the first step of the
+// handshake (the EXTERNAL authentication) within GreetingTimeoutMs. The toolkit's own
+// connection waits on a bus without any bound, so a stopped or wedged bus is found out
+// here first.
+bool busGreets(const BusSocket &socket)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const qsizetype offset = socket.abstract ? 1 : 0;
+    if (socket.name.isEmpty() || socket.name.size() + offset >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path + offset, socket.name.constData(), size_t(socket.name.size()));
+    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + socket.name.size()
+                                       + (socket.abstract ? 0 : 1));
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor < 0)
+        return false;
+    const QDeadlineTimer deadline(GreetingTimeoutMs);
+    bool greeted = false;
+    if (::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), length) == 0
+        || (errno == EINPROGRESS && waitFor(descriptor, POLLOUT, deadline))) {
+        const QByteArray request = QByteArray(1, '\0') + "AUTH EXTERNAL "
+            + QByteArray::number(qulonglong(::getuid())).toHex() + "\r\n";
+        QByteArray answer;
+        if (::send(descriptor, request.constData(), size_t(request.size()), MSG_NOSIGNAL)
+            == ssize_t(request.size())) {
+            char buffer[256];
+            while (!answer.contains('\n') && waitFor(descriptor, POLLIN, deadline)) {
+                const ssize_t got = ::recv(descriptor, buffer, sizeof buffer, 0);
+                if (got <= 0)
+                    break;
+                answer.append(buffer, got);
+            }
+        }
+        greeted = answer.startsWith("OK ");
+    }
+    ::close(descriptor);
+    return greeted;
+}
 
 struct Method {
     const char *name;
@@ -149,19 +253,32 @@ QString objectPath()
 
 bool sessionBusAvailable()
 {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty())
+    // Asked once: the answer holds for the life of the process.
+    static const bool available = [] {
+        bool otherKind = false;
+        const std::optional<BusSocket> socket = sessionBusSocket(otherKind);
+        if (otherKind)
+            return true;  // a kind of address the toolkit knows and this check does not
+        if (!socket)
+            return false;
+        if (!socket->abstract) {
+            const QFileInfo file(QFile::decodeName(socket->name));
+            if (!file.exists() || file.isDir() || file.isFile())
+                return false;
+        }
+        if (busGreets(*socket))
+            return true;
+        std::fprintf(stderr, "inkveil: the session bus at %s does not answer; going on without it\n",
+                     socket->name.constData());
         return false;
-    const QFileInfo socket(runtime + QStringLiteral("/bus"));
-    return socket.exists() && !socket.isDir() && !socket.isFile();
+    }();
+    return available;
 }
 
 Delivery send(Start::Command command, int bufferNumber, QString &why)
 {
     if (!sessionBusAvailable()) {
-        why = QStringLiteral("there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
+        why = QStringLiteral("there is no session bus that answers");
         return Delivery::Failed;
     }
     SenderConnection connection;
@@ -193,7 +310,7 @@ Delivery send(Start::Command command, int bufferNumber, QString &why)
 Delivery sendOnceListening(Start::Command command, int bufferNumber, int timeoutMs, QString &why)
 {
     if (!sessionBusAvailable()) {
-        why = QStringLiteral("there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
+        why = QStringLiteral("there is no session bus that answers");
         return Delivery::Failed;
     }
     SenderConnection connection;

@@ -9,6 +9,8 @@
 // connect, so no other user can command the program. Every call has a timeout, and no bus
 // is ever started for the program: with neither DBUS_SESSION_BUS_ADDRESS nor the user's
 // bus socket ($XDG_RUNTIME_DIR/bus) there is no bus, and the program runs without one.
+// A bus that does not greet a new client within two seconds (stopped, wedged) counts as
+// none, since the toolkit's own connection would wait on it for good.
 
 #include "start.h"
 
@@ -20,7 +22,7 @@ namespace commandbus {
 QString serviceName();
 QString objectPath();
 
-// Whether a session bus is there to talk to.
+// Whether a session bus is there to talk to and answers; asked once per process.
 bool sessionBusAvailable();
 
 enum class Delivery {

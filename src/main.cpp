@@ -289,6 +289,11 @@ int main(int argc, char *argv[])
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
 
+    // The toolkit's own use of the session bus (the tray, the desktop theme) would wait on
+    // a bus that never answers, and libdbus would launch a bus of its own where none
+    // runs; an address of no known kind makes every such attempt fail at once.
+    if (!commandbus::sessionBusAvailable())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     QApplication app(argc, argv);
     // The window class names the program whatever its file is called, so that the
     // desktop entry's StartupWMClass matches.

@@ -166,8 +166,10 @@ Layout layoutFor(const Environment &environment)
         pictures = environment.home + QStringLiteral("/Pictures");
     const QString dataHome =
         absoluteOr(environment.dataHome, environment.home + QStringLiteral("/.local/share"));
-    return Layout{configHomeOf(environment) + QStringLiteral("/inkveil"),
-                  pictures + QStringLiteral("/Inkveil"), dataHome + QStringLiteral("/inkveil")};
+    // cleanPath: a home of "/" gives "/.config", not "//.config".
+    return Layout{QDir::cleanPath(configHomeOf(environment) + QStringLiteral("/inkveil")),
+                  QDir::cleanPath(pictures + QStringLiteral("/Inkveil")),
+                  QDir::cleanPath(dataHome + QStringLiteral("/inkveil"))};
 }
 
 void use(const Layout &layout)

@@ -38,6 +38,7 @@ TEST(UserFolders, LayoutTable)
          {"/stick/ink", "/stick/ink", QString()}},
         {"--home before INKVEIL_HOME", {.home = home, .inkveilHome = "/stick/ink", .homeOption = "/tmp/t1/"},
          {"/tmp/t1", "/tmp/t1", QString()}},
+        {"the root as home", {.home = "/"}, {"/.config/inkveil", "/Pictures/Inkveil", "/.local/share/inkveil"}},
         {"a relative --home from the current folder", {.home = home, .homeOption = "portable"},
          {here + "/portable", here + "/portable", QString()}},
     };
