@@ -23,7 +23,7 @@ DEB_PACKAGES = dpkg-dev file
 TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xdotool openbox trayer x11-utils x11-xserver-utils imagemagick \
   desktop-file-utils appstream groff-base passwd util-linux \
-  cups cups-client poppler-utils \
+  cups cups-client poppler-utils dbus-daemon \
   clang libclang-rt-14-dev \
   $(DEB_PACKAGES)
 

@@ -166,7 +166,8 @@ scratch_finish() {
 
 # program_prepare BINARY ARTIFACTS: a fresh program folder in SCRATCH (PROGRAM_DIR)
 # holding a copy of the binary (INKVEIL), and an emptied folder for the screenshots and
-# logs (ARTIFACTS).
+# logs (ARTIFACTS). The program keeps its settings and pictures in PROGRAM_DIR too
+# (INKVEIL_HOME), never in the home of the user who runs the tests.
 program_prepare() {  # binary artifacts
     export ARTIFACTS=$2
     rm -rf "$ARTIFACTS"
@@ -175,6 +176,7 @@ program_prepare() {  # binary artifacts
     mkdir -p "$PROGRAM_DIR"
     cp "$1" "$PROGRAM_DIR/inkveil" || return 1
     export INKVEIL=$PROGRAM_DIR/inkveil
+    export INKVEIL_HOME=$PROGRAM_DIR
 }
 
 # ---- The program ---------------------------------------------------------------------

@@ -1,6 +1,6 @@
 # What an install lays out: `make install` and `cmake --install` into a DESTDIR, each
-# with its prefix, give exactly the expected files; the launcher and the program are
-# executable; the desktop entry, the AppStream metadata and the manual page pass their
+# with its prefix, give exactly the expected files; the program is in bin/ itself (no
+# launcher, no copy) and the session bus's service file starts it from there; the desktop entry, the AppStream metadata and the manual page pass their
 # validators; every icon is the size its folder says, and the desktop entry names the
 # icon, the command and the window class the program's windows have. Sourced by run.sh
 # with lib.sh.
@@ -8,7 +8,7 @@
 : "${INKVEIL_SOURCE_DIR:?the source folder (set by ctest)}"
 : "${INKVEIL_BUILD_DIR:?the build folder (set by ctest)}"
 
-for tool in desktop-file-validate appstreamcli groff identify; do
+for tool in desktop-file-validate appstreamcli groff identify file; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (make test installs it)"
 done
 
@@ -16,8 +16,8 @@ done
 expected_files() {
     cat <<'EOF'
 bin/inkveil
-lib/inkveil/inkveil
 share/applications/inkveil.desktop
+share/dbus-1/services/@APP_ID@.service
 share/icons/hicolor/128x128/apps/inkveil.png
 share/icons/hicolor/16x16/apps/inkveil.png
 share/icons/hicolor/22x22/apps/inkveil.png
@@ -41,13 +41,17 @@ check_tree() {  # destdir prefix how
     local root=$1$2 how=$3
     [ -d "$root" ] || fail "$how: nothing was installed under $2"
     expect_equal "$(cd "$1" && find . ! -type d | sed -e 's|^\./||' | sort)" \
-        "$(expected_files | sed -e "s|^|${2#/}/|" | sort)" "$how: the installed files"
-    [ -x "$root/bin/inkveil" ] && [ -x "$root/lib/inkveil/inkveil" ] \
-        || fail "$how: the launcher and the program should be executable"
-    sh -n "$root/bin/inkveil" || fail "$how: the launcher is not a valid POSIX sh script"
-    head -n 1 "$root/bin/inkveil" | grep -qx '#!/bin/sh' || fail "$how: the launcher should run with /bin/sh"
-    "$root/lib/inkveil/inkveil" --version | grep -q '^Inkveil ' \
+        "$(expected_files | sed -e "s|@APP_ID@|$(app_id)|" -e "s|^|${2#/}/|" | sort)" "$how: the installed files"
+    [ -x "$root/bin/inkveil" ] || fail "$how: the program should be executable"
+    file -b "$root/bin/inkveil" | grep -q '^ELF' \
+        || fail "$how: bin/inkveil should be the program itself: $(file -b "$root/bin/inkveil")"
+    "$root/bin/inkveil" --version | grep -q '^Inkveil ' \
         || fail "$how: the installed program should answer --version"
+
+    local service=$root/share/dbus-1/services/$(app_id).service
+    expect_equal "$(sed -n 's/^Name=//p' "$service")" "$(app_id)" "$how: the bus name of the service file"
+    expect_equal "$(sed -n 's/^Exec=//p' "$service")" "$2/bin/inkveil" "$how: the service file's program"
+    expect_equal "$(head -n 1 "$service")" "[D-BUS Service]" "$how: the service file's group"
 
     local desktop=$root/share/applications/inkveil.desktop
     desktop-file-validate "$desktop" >"$ARTIFACTS/desktop-file-validate.log" 2>&1 \
@@ -81,6 +85,10 @@ check_tree() {  # destdir prefix how
         size=$(basename "$(dirname "$(dirname "$icon")")")
         expect_equal "$(identify -format '%wx%h' "$icon")" "$size" "$how: size of $icon"
     done
+}
+
+app_id() {
+    sed -n 's/^INKVEIL_APP_ID:STRING=//p' "$INKVEIL_BUILD_DIR/CMakeCache.txt"
 }
 
 project_version() {

@@ -11,6 +11,20 @@
 
 namespace pictures {
 
+namespace {
+QString g_root;
+}  // namespace
+
+void setRoot(const QString &folder)
+{
+    g_root = folder;
+}
+
+QString root()
+{
+    return g_root.isEmpty() ? App::Path() : g_root;
+}
+
 QString folderName(Folder folder)
 {
     return folder == Folder::PicSave ? QStringLiteral("PicSave") : QStringLiteral("CutSave");
@@ -18,7 +32,7 @@ QString folderName(Folder folder)
 
 QString folderPath(Folder folder)
 {
-    return App::Path() + QLatin1Char('/') + folderName(folder);
+    return root() + QLatin1Char('/') + folderName(folder);
 }
 
 void createFolderIfMissing(Folder folder)

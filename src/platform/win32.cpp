@@ -464,7 +464,8 @@ BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA *data)
         return 0;
     const int id = static_cast<int>(data->uID);
     switch (message) {
-    case NIM_ADD: {
+    case NIM_ADD:
+    case NIM_MODIFY: {
         const QString tip = (data->uFlags & NIF_TIP)
             ? QString::fromUtf8(data->szTip, qsizetype(strnlen(data->szTip, sizeof data->szTip)))
             : QString();

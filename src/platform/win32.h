@@ -290,8 +290,9 @@ BOOL ReleaseCapture();
 
 // SPI_SETSHOWIMEUI only (param 0 hides the input-method display, else shows it).
 BOOL SystemParametersInfoA(UINT action, UINT param, void *value, UINT flags);
-// NIM_ADD and NIM_DELETE (NIM_MODIFY is not supported). The fields count as the flags
-// say (NIF_TIP, NIF_ICON, NIF_MESSAGE); without an icon a default one is shown. A mouse
+// NIM_ADD, NIM_MODIFY and NIM_DELETE. The fields count as the flags say (NIF_TIP,
+// NIF_ICON, NIF_MESSAGE); without an icon a default one is shown. NIM_MODIFY gives an
+// icon all the record's fields again, as NIM_ADD does, so the record must be whole. A mouse
 // action on the icon arrives as SendMessageA(hWnd, uCallbackMessage, uID, mouse message
 // number). Removing an icon that is not there is harmless.
 BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA *data);

@@ -159,6 +159,13 @@ void Form5::AlphaBlend_Change()
 
 // ---- Hotkeys and options ---------------------------------------------------------------
 
+// The tray icon's tooltip tells which hotkeys are on.
+void Form5::hotkeysChanged()
+{
+    if (forms::Form1 != nullptr && forms::Form1->isLoaded())
+        forms::Form1->UpdateTrayTip();
+}
+
 // The two wheel hotkeys exclude each other; unticking the other box runs its handler.
 void Form5::ホイール1連打_Click()
 {
@@ -169,6 +176,7 @@ void Form5::ホイール1連打_Click()
     } else {
         shared.HotkeyWheel1 = 0;
     }
+    hotkeysChanged();
 }
 
 void Form5::ホイール4連打_Click()
@@ -180,16 +188,19 @@ void Form5::ホイール4連打_Click()
     } else {
         shared.HotkeyWheel4 = 0;
     }
+    hotkeysChanged();
 }
 
 void Form5::Homeキー_Click()
 {
     shared.HotkeyHome = Homeキー->Value() == 1 ? 1 : 0;
+    hotkeysChanged();
 }
 
 void Form5::シフトコントロール_Click()
 {
     shared.HotkeyShiftCtrl = シフトコントロール->Value() == 1 ? 1 : 0;
+    hotkeysChanged();
 }
 
 void Form5::設定表示_Click()

@@ -128,5 +128,7 @@ private:
     void ShowColorMarker();
     void ShowWidthMarker();
     void ReadWheelOrder();
+    // A hotkey box changed its flag: the toolbar says so in the tray.
+    void hotkeysChanged();
     controls::ControlSet m_controls;
 };

@@ -4,6 +4,7 @@
 #include "settings/settings_commands.h"
 
 #include "app/forms_access.h"
+#include "app/picture_folders.h"
 #include "app/shared_state.h"
 #include "files/files.h"
 #include "platform/forms.h"
@@ -262,10 +263,11 @@ void Form5::転送1_Click()
     raiseToolbar();
 }
 
-// The program folder in the desktop's file manager.
+// The folder of PicSave and CutSave in the desktop's file manager: the pictures are what
+// a user looks for there, and the settings file is not to be edited by hand.
 void Form5::Explore_Click()
 {
-    const QByteArray folder = App::Path().toUtf8();
+    const QByteArray folder = pictures::root().toUtf8();
     ShellExecuteA(hWnd(), "open", folder.constData(), "", "", SW_SHOWNORMAL);
     closeDialog();
     raiseToolbar();

@@ -42,6 +42,27 @@ constexpr int32_t ParkedTopPx = -600;
 
 const QString Caption = QStringLiteral("  Inkveil");
 
+// The tray icon's tooltip: which hotkeys start a capture, or, while none is chosen (as on
+// a first start, when every one is off), that they are chosen in the settings dialog and
+// which they are. At most 63 bytes, as the record holds them.
+QByteArray trayTip()
+{
+    QStringList keys;
+    if (shared.HotkeyWheel1 == 1)
+        keys << QStringLiteral("wheel click");
+    if (shared.HotkeyWheel4 == 1)
+        keys << QStringLiteral("4 wheel clicks");
+    if (shared.HotkeyHome == 1)
+        keys << QStringLiteral("Home");
+    if (shared.HotkeyShiftCtrl == 1)
+        keys << QStringLiteral("Shift+Ctrl");
+    if (keys.isEmpty())
+        return "Inkveil: hotkeys off; choose wheel/Home/Shift+Ctrl in SetUp";
+    const QString verb = keys.size() == 1 ? QStringLiteral(" starts") : QStringLiteral(" start");
+    return ("Inkveil: " + keys.join(QStringLiteral(", ")) + verb + QStringLiteral(" a capture"))
+        .toUtf8();
+}
+
 // Screen pixels to the twips the form runtime takes, kept within the Long range: a
 // hand-edited position cannot overflow the product.
 int32_t twipsFromPixels(int64_t pixels, int16_t twipsPerPixel)
@@ -264,10 +285,20 @@ bool Form1::AddTrayIcon()
     TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     TrayIconData.uCallbackMessage = TrayCallbackMessage;
     TrayIconData.hIcon = &Icon;
-    std::strncpy(TrayIconData.szTip, "Inkveil", sizeof TrayIconData.szTip - 1);
+    std::strncpy(TrayIconData.szTip, trayTip().constData(), sizeof TrayIconData.szTip - 1);
     const bool added = Shell_NotifyIconA(NIM_ADD, &TrayIconData) != 0;
     Hide();
     return added;
+}
+
+void Form1::UpdateTrayTip()
+{
+    const QByteArray tip = trayTip();
+    if (TrayIconData.hWnd == nullptr || tip == TrayIconData.szTip)
+        return;
+    std::memset(TrayIconData.szTip, 0, sizeof TrayIconData.szTip);
+    std::strncpy(TrayIconData.szTip, tip.constData(), sizeof TrayIconData.szTip - 1);
+    Shell_NotifyIconA(NIM_MODIFY, &TrayIconData);
 }
 
 void Form1::RemoveTrayIcon()

@@ -125,26 +125,34 @@ void Form1::StartCapture()
     openCanvas();
 }
 
+// The system puts the screen on the clipboard, which is written to a file; no canvas
+// opens. A click on the button always finds the toolbar shown; a command may find it in
+// the tray, where it stays.
+void Form1::SaveScreenshot()
+{
+    const bool wasShown = Visible();
+    setVisible(false);
+    Sleep(200);
+    Clipboard::Clear();
+    DoEvents();
+    keybd_event(VK_SNAPSHOT, 0, 0, 0);
+    DoEvents();
+    if (Clipboard::GetFormat(Clipboard::vbCFBitmap)) {
+        shared.DrawEnabled = 0;
+        pictures::createFolderIfMissing(pictures::Folder::PicSave);
+        pictures::savePicture(Clipboard::GetData(Clipboard::vbCFBitmap),
+                              pictures::Folder::PicSave, TimestampFileName());
+        shared.DrawEnabled = -1;
+    }
+    if (wasShown)
+        setVisible(true);
+}
+
 void Form1::マーカー_Click()
 {
     focusText1();
     if (isPressed(VK_RBUTTON)) {
-        // The screenshot: the system puts the screen on the clipboard, which is written
-        // to a file; no canvas opens.
-        setVisible(false);
-        Sleep(200);
-        Clipboard::Clear();
-        DoEvents();
-        keybd_event(VK_SNAPSHOT, 0, 0, 0);
-        DoEvents();
-        if (Clipboard::GetFormat(Clipboard::vbCFBitmap)) {
-            shared.DrawEnabled = 0;
-            pictures::createFolderIfMissing(pictures::Folder::PicSave);
-            pictures::savePicture(Clipboard::GetData(Clipboard::vbCFBitmap),
-                                  pictures::Folder::PicSave, TimestampFileName());
-            shared.DrawEnabled = -1;
-        }
-        setVisible(true);
+        SaveScreenshot();
         return;
     }
     if (isPressed(VK_RBUTTON))
