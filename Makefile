@@ -14,13 +14,14 @@ PROGRAM_PACKAGES = build-essential cmake ninja-build pkg-config \
 # CPack finds the programs to ask it about).
 DEB_PACKAGES = dpkg-dev file
 
-# Debian packages only the tests and benchmarks need: GoogleTest and Google Benchmark,
+# Debian packages only the tests and benchmarks need: GoogleTest and Google Benchmark
+# (and the damage extension's library, with which a benchmark watches the screen),
 # the private X desktop of the end-to-end tests (X server, window manager, tray host,
 # input, screenshots, window queries), the validators of the installed desktop files and
 # manual page, what the package test uses to install and start the package, a
 # printing system of the end-to-end tests' own with the tools that read its PDF pages,
 # and clang with its libFuzzer runtime for make fuzz.
-TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev \
+TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev \
   xvfb xdotool openbox trayer x11-utils x11-xserver-utils imagemagick \
   desktop-file-utils appstream groff-base passwd util-linux \
   cups cups-client poppler-utils \
