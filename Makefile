@@ -78,7 +78,8 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -L e2e
 	@$(MAKE) --no-print-directory test-replay
 
-# Every benchmark runs, also after one has failed; the target fails when any did.
+# Every benchmark runs, also after one has failed; the target fails when any did. The
+# table comes last; it runs first_paint.sh itself and shows its output.
 bench: build
 	@status=0; \
 	$(BUILD)/bench/raster_bench --benchmark_min_time=0.2 || { echo "make bench: raster_bench failed" >&2; status=1; }; \
@@ -90,7 +91,7 @@ bench: build
 	  || { echo "make bench: buffers_bench failed" >&2; status=1; }; \
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/browser_bench --benchmark_min_time=0.2 \
 	  || { echo "make bench: browser_bench failed" >&2; status=1; }; \
-	for s in bench/*.sh; do \
+	for s in $$(ls bench/*.sh | grep -v -e '/first_paint.sh$$' -e '/table.sh$$') bench/table.sh; do \
 	  bash "$$s" $(BUILD) || { echo "make bench: $$s failed" >&2; status=1; }; \
 	done; \
 	exit $$status

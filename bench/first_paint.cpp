@@ -1,6 +1,6 @@
 // first_paint: the Home key to the canvas's first paint, seen from outside the program.
 //
-//   first_paint PRESSES
+//   first_paint PRESSES [--run COMMAND]
 //
 // Inkveil already runs on $DISPLAY, resident with the Home hotkey on (first_paint.sh
 // starts it). This client presses and releases Home through XTest, as a keyboard would,
@@ -30,6 +30,10 @@
 //
 // is twice the median of 21 nanosleeps of 50 ms in this process, measured here while
 // nothing else of ours runs. first_paint.sh subtracts it to give "beyond the fixed waits".
+// With --run, each capture is started by running COMMAND (through /bin/sh) instead of the
+// Home key, and timed from its start: that is how a peer program's capture is measured
+// the same way. The command is waited for after Escape (and ended if it lingers).
+//
 // FIRST_PAINT_TRACE=1 in the environment writes each capture's reports to standard error.
 // Exits non-zero, saying why, when a press brings no canvas or the canvas does not go.
 
@@ -44,8 +48,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
+#include <csignal>
 #include <poll.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -117,14 +125,51 @@ struct Press {
     double firstPaint = 0, wholeFrame = 0;
 };
 
-// One capture: Home, then the canvas's map, first damage and whole frame.
-std::optional<Press> capture(Desk &screen, Window &canvas)
+// What starts a capture: the Home key, or a command of a peer program.
+struct Trigger {
+    const char *command = nullptr;
+    pid_t child = 0;
+};
+
+void startCapture(Desk &screen, Trigger &trigger)
+{
+    if (!trigger.command) {
+        tap(screen, XK_Home);
+        return;
+    }
+    trigger.child = fork();
+    if (trigger.child == 0) {
+        close(ConnectionNumber(screen.display));
+        execl("/bin/sh", "sh", "-c", trigger.command, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+}
+
+// The command of a peer ends with its capture; one that lingers is ended.
+void reap(Trigger &trigger)
+{
+    if (trigger.child <= 0)
+        return;
+    for (int tries = 0; tries < 50; ++tries) {
+        if (waitpid(trigger.child, nullptr, WNOHANG) != 0) {
+            trigger.child = 0;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(trigger.child, SIGTERM);
+    waitpid(trigger.child, nullptr, 0);
+    trigger.child = 0;
+}
+
+// One capture: Home (or the command), then the canvas's map, first damage and whole frame.
+std::optional<Press> capture(Desk &screen, Trigger &trigger, Window &canvas)
 {
     XEvent event;
     while (XPending(screen.display))
         XNextEvent(screen.display, &event);
     const double start = nowMs();
-    tap(screen, XK_Home);
+    startCapture(screen, trigger);
     const double deadline = start + 10000;
     canvas = 0;
     std::optional<double> firstPaint;
@@ -189,6 +234,9 @@ double medianSleep50()
 int main(int argc, char *argv[])
 {
     const int presses = argc > 1 ? std::atoi(argv[1]) : 10;
+    Trigger trigger;
+    if (argc > 3 && std::string_view(argv[2]) == "--run")
+        trigger.command = argv[3];
     Desk screen;
     screen.display = XOpenDisplay(nullptr);
     if (!screen.display) {
@@ -212,8 +260,9 @@ int main(int argc, char *argv[])
     int status = 0;
     for (int press = 1; press <= presses; ++press) {
         Window canvas = 0;
-        const std::optional<Press> seen = capture(screen, canvas);
+        const std::optional<Press> seen = capture(screen, trigger, canvas);
         if (!seen) {
+            reap(trigger);
             std::fprintf(stderr, "first_paint: press %d brought no canvas frame\n", press);
             status = 1;
             break;
@@ -224,10 +273,12 @@ int main(int argc, char *argv[])
         settle(screen, 400);  // the capture's start-up work is done before it ends
         tap(screen, XK_Escape);
         if (!waitForUnmap(screen, canvas)) {
+            reap(trigger);
             std::fprintf(stderr, "first_paint: Escape did not end capture %d\n", press);
             status = 1;
             break;
         }
+        reap(trigger);
         settle(screen, 500);
     }
     XDamageDestroy(screen.display, screen.damage);
