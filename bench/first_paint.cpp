@@ -15,7 +15,8 @@
 //     what is visible, so it reports each PutImage (plain or shared memory) of the
 //     program's backing store as it reaches the framebuffer. The canvas paints no
 //     background of its own on map, so the first damage after the map is its first
-//     frame's first pixels, not a clear;
+//     frame's first pixels, not a clear (FIRST_PAINT_TRACE shows it: after the map comes
+//     one report, of the whole screen, as the program puts its frame in one piece);
 //   - the whole frame is the moment the damage since the map covers the screen.
 //
 // Then Escape ends the capture, and the next press waits until the canvas has gone and
@@ -30,6 +31,7 @@
 //
 // is twice the median of 21 nanosleeps of 50 ms in this process, measured here while
 // nothing else of ours runs. first_paint.sh subtracts it to give "beyond the fixed waits".
+//
 // With --run, each capture is started by running COMMAND (through /bin/sh) instead of the
 // Home key, and timed from its start: that is how a peer program's capture is measured
 // the same way. The command is waited for after Escape (and ended if it lingers).
@@ -45,12 +47,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <string_view>
-#include <csignal>
 #include <poll.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
