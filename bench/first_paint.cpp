@@ -22,7 +22,12 @@
 // Then Escape ends the capture, and the next press waits until the canvas has gone and
 // the program has had half a second to itself. One line per press:
 //
-//   press N first_paint_ms F whole_frame_ms W
+//   press N first_paint_ms F whole_frame_ms W grab_ms G
+//
+// where G is the key to the program's screen read, the first GetImage or ShmGetImage
+// request of any client after the press, as the RECORD extension reports it when the
+// server takes the request in (-1 when the server has no RECORD); it splits the time at
+// the grab, which comes between the capture's two waits.
 //
 // and at the end the program's fixed waits as this machine keeps them: the capture sleeps
 // 50 ms before the grab and 50 ms after it (QThread::msleep, a nanosleep), so
@@ -43,6 +48,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/record.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -66,24 +72,73 @@ double nowMs()
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The display, its root and the damage object that watches it.
+// The display, its root and the damage object that watches it; and a second connection
+// on which the RECORD extension reports every client's screen read.
 struct Desk {
     Display *display = nullptr;
     Window root = 0;
     int width = 0, height = 0;
     int damageEvent = 0;
     Damage damage = 0;
+    Display *recording = nullptr;
+    XRecordContext context = 0;
 };
+
+// When the first screen read (GetImage, or MIT-SHM's ShmGetImage) since the last press
+// reached the server; 0 while none has.
+double g_grabAt = 0;
+
+void noteRead(XPointer, XRecordInterceptData *data)
+{
+    if (data->category == XRecordFromClient && g_grabAt == 0)
+        g_grabAt = nowMs();
+    XRecordFreeData(data);
+}
+
+// Asks the server to report the screen reads of every client. Without RECORD, or
+// without MIT-SHM, the grab is not timed and the rest goes on.
+void recordReads(Desk &screen)
+{
+    int major = 0, minor = 0, shmMajor = 0, event = 0, error = 0;
+    if (!XRecordQueryVersion(screen.display, &major, &minor))
+        return;
+    screen.recording = XOpenDisplay(DisplayString(screen.display));
+    if (!screen.recording)
+        return;
+    XRecordRange *core = XRecordAllocRange();
+    core->core_requests = {73, 73};  // X_GetImage
+    XRecordRange *shm = XRecordAllocRange();
+    const bool hasShm = XQueryExtension(screen.display, "MIT-SHM", &shmMajor, &event, &error);
+    if (hasShm) {
+        shm->ext_requests.ext_major = {static_cast<unsigned char>(shmMajor), static_cast<unsigned char>(shmMajor)};
+        shm->ext_requests.ext_minor = {4, 4};  // X_ShmGetImage
+    }
+    XRecordRange *ranges[] = {core, shm};
+    XRecordClientSpec clients = XRecordAllClients;
+    screen.context = XRecordCreateContext(screen.display, 0, &clients, 1, ranges, hasShm ? 2 : 1);
+    XFree(core);
+    XFree(shm);
+    XSync(screen.display, False);
+    if (!screen.context || !XRecordEnableContextAsync(screen.recording, screen.context, noteRead, nullptr)) {
+        XCloseDisplay(screen.recording);
+        screen.recording = nullptr;
+    }
+}
 
 // Waits up to `untilMs` (an absolute nowMs) for the next event; false on the timeout.
 bool nextEvent(Desk &screen, XEvent &event, double untilMs)
 {
-    while (!XPending(screen.display)) {
+    for (;;) {
+        if (screen.recording)
+            XRecordProcessReplies(screen.recording);
+        if (XPending(screen.display))
+            break;
         const double left = untilMs - nowMs();
         if (left <= 0)
             return false;
-        pollfd fd{ConnectionNumber(screen.display), POLLIN, 0};
-        poll(&fd, 1, std::max(1, int(left)));
+        pollfd fds[] = {{ConnectionNumber(screen.display), POLLIN, 0},
+                        {screen.recording ? ConnectionNumber(screen.recording) : -1, POLLIN, 0}};
+        poll(fds, 2, std::max(1, int(left)));
     }
     XNextEvent(screen.display, &event);
     return true;
@@ -125,6 +180,7 @@ const bool trace = std::getenv("FIRST_PAINT_TRACE") != nullptr;
 
 struct Press {
     double firstPaint = 0, wholeFrame = 0;
+    double grab = -1;  // the key to the screen read, when RECORD saw it
 };
 
 // What starts a capture: the Home key, or a command of a peer program.
@@ -170,6 +226,9 @@ std::optional<Press> capture(Desk &screen, Trigger &trigger, Window &canvas)
     XEvent event;
     while (XPending(screen.display))
         XNextEvent(screen.display, &event);
+    if (screen.recording)
+        XRecordProcessReplies(screen.recording);
+    g_grabAt = 0;
     const double start = nowMs();
     startCapture(screen, trigger);
     const double deadline = start + 10000;
@@ -193,7 +252,7 @@ std::optional<Press> capture(Desk &screen, Trigger &trigger, Window &canvas)
                 firstPaint = at - start;
             coverage.add(damage.area);
             if (coverage.covers(screen.width, screen.height))
-                return Press{*firstPaint, at - start};
+                return Press{*firstPaint, at - start, g_grabAt > 0 ? g_grabAt - start : -1};
         }
     }
     return std::nullopt;
@@ -257,6 +316,7 @@ int main(int argc, char *argv[])
     XSelectInput(screen.display, screen.root, SubstructureNotifyMask);
     // Raw rectangles: one event per drawing, none merged away or held back.
     screen.damage = XDamageCreate(screen.display, screen.root, XDamageReportRawRectangles);
+    recordReads(screen);
     XSync(screen.display, False);
 
     int status = 0;
@@ -269,8 +329,8 @@ int main(int argc, char *argv[])
             status = 1;
             break;
         }
-        std::printf("press %d first_paint_ms %.2f whole_frame_ms %.2f\n", press, seen->firstPaint,
-                    seen->wholeFrame);
+        std::printf("press %d first_paint_ms %.2f whole_frame_ms %.2f grab_ms %.2f\n", press,
+                    seen->firstPaint, seen->wholeFrame, seen->grab);
         std::fflush(stdout);
         settle(screen, 400);  // the capture's start-up work is done before it ends
         tap(screen, XK_Escape);
@@ -284,6 +344,12 @@ int main(int argc, char *argv[])
         settle(screen, 500);
     }
     XDamageDestroy(screen.display, screen.damage);
+    if (screen.recording) {
+        XRecordDisableContext(screen.display, screen.context);
+        XRecordFreeContext(screen.display, screen.context);
+        XSync(screen.display, False);
+        XCloseDisplay(screen.recording);
+    }
     std::printf("waits_ms %.2f\n", 2 * medianSleep50());
     XCloseDisplay(screen.display);
     return status;

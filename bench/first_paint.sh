@@ -13,9 +13,11 @@
 #   later captures             the other presses
 # each as the whole time from the key to the first paint, "beyond the fixed waits" (the
 # whole less the capture's two 50 ms sleeps as this machine keeps them, measured by the
-# client: waits_ms), and to the whole frame on the screen. The last lines, one per size
-# and kind, are for table.sh:
-#   figure SIZE KIND first_paint|beyond|whole_frame MEDIAN MIN MAX
+# client: waits_ms), that split at the program's screen read (the key to the read less
+# the first wait, and the read to the first paint less the second; the read is seen
+# through the server's RECORD extension), and to the whole frame on the screen. The
+# last lines, one per size, kind and figure, are for table.sh:
+#   figure SIZE KIND first_paint|beyond|to_grab|after_grab|whole_frame MEDIAN MIN MAX
 set -u
 
 build=${1:?usage: $0 <build-dir> [starts] [presses] [sizes...]}
@@ -47,7 +49,9 @@ stats() {
         printf "%.2f %.2f %.2f %d\n", m, v[1], v[NR], NR }'
 }
 
-samples=$SCRATCH/samples   # SIZE KIND first_paint beyond whole_frame, one press a line
+# SIZE KIND first_paint beyond whole_frame to_grab after_grab, one press a line ("-" where
+# the grab was not seen)
+samples=$SCRATCH/samples
 : >"$samples"
 for size in "${sizes[@]}"; do
     unset DISPLAY
@@ -63,7 +67,10 @@ for size in "${sizes[@]}"; do
             || give_up "at $size, start $start: $(cat "$SCRATCH/run.err")"
         waits=$(awk '$1 == "waits_ms" { print $2 }' "$SCRATCH/run.txt")
         awk -v size="$size" -v waits="$waits" '$1 == "press" {
-            printf "%s %s %.2f %.2f %.2f\n", size, ($2 == 1 ? "first" : "later"), $4, $4 - waits, $6
+            grab = $8
+            before = grab < 0 ? "-" : sprintf("%.2f", grab - waits / 2)
+            after = grab < 0 ? "-" : sprintf("%.2f", $4 - grab - waits / 2)
+            printf "%s %s %.2f %.2f %.2f %s %s\n", size, ($2 == 1 ? "first" : "later"), $4, $4 - waits, $6, before, after
         }' "$SCRATCH/run.txt" >>"$samples"
         echo "$size start $start: waits $waits ms; $(awk '$1 == "press" { printf "%s ", $4 }' "$SCRATCH/run.txt")ms to the first paint"
         kill "$pid" 2>/dev/null
@@ -78,14 +85,21 @@ for size in "${sizes[@]}"; do
     for kind in first later; do
         label="first capture after start"
         [ "$kind" = later ] && label="later captures"
-        for column in 3:first_paint 4:beyond 5:whole_frame; do
+        for column in 3:first_paint 4:beyond 6:to_grab 7:after_grab 5:whole_frame; do
             field=${column%%:*}
             name=${column#*:}
-            read -r median low high count < <(awk -v s="$size" -v k="$kind" -v f="$field" \
-                '$1 == s && $2 == k { print $f }' "$samples" | stats) || give_up "no $kind samples at $size"
+            if ! read -r median low high count < <(awk -v s="$size" -v k="$kind" -v f="$field" \
+                '$1 == s && $2 == k && $f != "-" { print $f }' "$samples" | stats); then
+                case $name in
+                    to_grab | after_grab) continue ;;   # a server without RECORD
+                    *) give_up "no $kind samples at $size" ;;
+                esac
+            fi
             case $name in
                 first_paint) what="Home -> first canvas paint" ;;
                 beyond) what="  beyond the fixed waits" ;;
+                to_grab) what="    key to grab, beyond 1st" ;;
+                after_grab) what="    grab to paint, beyond 2nd" ;;
                 whole_frame) what="Home -> whole frame shown" ;;
             esac
             printf '%-9s %-26s %-28s %8s ms  %s..%s (%d)\n' "$size" "$label" "$what" "$median" "$low" "$high" "$count"

@@ -6,7 +6,8 @@
 #   - Home to the canvas's first paint at 1920x1080 and 3840x2160, measured on the real
 #     program from outside by first_paint.sh (its output is shown): the median of the
 #     later captures with its range, beyond the program's fixed waits (its two 50 ms
-#     sleeps, as this machine keeps them). The floor is screen_floor's: XShmGetImage of
+#     sleeps, as this machine keeps them), also split at the program's screen read,
+#     which the X server's RECORD extension shows. The floor is screen_floor's: XShmGetImage of
 #     the screen plus one memcpy of it into fresh, never touched memory (and into reused
 #     memory, in brackets);
 #   - the full-screen copies of one capture: the bytes the program hands to memcpy and
@@ -257,6 +258,12 @@ latency_row() {  # size target
         "$(verdict "${beyond[0]}" "$target")" "XShmGetImage $shm + fresh copy $fresh ($reused)" \
         "$([ "$size" = 1920x1080 ] && echo "$peers_1080" || echo "$peers_2160")"
     row "  the whole, waits of $waits_ms ms included" "$(spread "${whole[@]}")" "" "" "" ""
+    local to_grab after_grab
+    read -r -a to_grab < <(figure "$size" later to_grab)
+    read -r -a after_grab < <(figure "$size" later after_grab)
+    if [ ${#to_grab[@]} -gt 0 ] && [ ${#after_grab[@]} -gt 0 ]; then
+        row "  key to screen read / read to paint, beyond each wait" "${to_grab[0]} / ${after_grab[0]} ms" "" "" "" ""
+    fi
 }
 first_row() {  # size
     local size=$1 first later ratio
