@@ -216,7 +216,7 @@ peer_capture() {
         | awk '{ v[NR] = $1 } END { if (NR) printf "%.1f\n", (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
     world_stop
 }
-peers_idle= peers_rss= peers_1080= peers_2160=
+peers_idle='' peers_rss='' peers_1080='' peers_2160=''
 for entry in "${PEERS[@]}"; do
     IFS='|' read -r name resident capture <<<"$entry"
     if [ -n "$resident" ] && command -v "${resident%% *}" >/dev/null 2>&1; then
