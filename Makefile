@@ -14,13 +14,14 @@ PROGRAM_PACKAGES = build-essential cmake ninja-build pkg-config \
 # CPack finds the programs to ask it about).
 DEB_PACKAGES = dpkg-dev file
 
-# Debian packages only the tests and benchmarks need: GoogleTest and Google Benchmark,
+# Debian packages only the tests and benchmarks need: GoogleTest and Google Benchmark
+# (and the damage extension's library, with which a benchmark watches the screen),
 # the private X desktop of the end-to-end tests (X server, window manager, tray host,
 # input, screenshots, window queries), the validators of the installed desktop files and
 # manual page, what the package test uses to install and start the package, a
 # printing system of the end-to-end tests' own with the tools that read its PDF pages,
 # and clang with its libFuzzer runtime for make fuzz.
-TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev \
+TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev \
   xvfb xdotool openbox trayer x11-utils x11-xserver-utils imagemagick \
   desktop-file-utils appstream groff-base passwd util-linux \
   cups cups-client poppler-utils dbus-daemon \
@@ -77,7 +78,8 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -L e2e
 	@$(MAKE) --no-print-directory test-replay
 
-# Every benchmark runs, also after one has failed; the target fails when any did.
+# Every benchmark runs, also after one has failed; the target fails when any did. The
+# table comes last; it runs first_paint.sh itself and shows its output.
 bench: build
 	@status=0; \
 	$(BUILD)/bench/raster_bench --benchmark_min_time=0.2 || { echo "make bench: raster_bench failed" >&2; status=1; }; \
@@ -89,7 +91,7 @@ bench: build
 	  || { echo "make bench: buffers_bench failed" >&2; status=1; }; \
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/browser_bench --benchmark_min_time=0.2 \
 	  || { echo "make bench: browser_bench failed" >&2; status=1; }; \
-	for s in bench/*.sh; do \
+	for s in $$(ls bench/*.sh | grep -v -e '/first_paint.sh$$' -e '/table.sh$$') bench/table.sh; do \
 	  bash "$$s" $(BUILD) || { echo "make bench: $$s failed" >&2; status=1; }; \
 	done; \
 	exit $$status

@@ -35,6 +35,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include "run_all.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -292,7 +294,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runAll();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

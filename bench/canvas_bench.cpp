@@ -25,6 +25,8 @@
 #include <QImage>
 #include <QEvent>
 #include <QWidget>
+#include "run_all.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -343,7 +345,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runAll();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

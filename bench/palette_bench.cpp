@@ -9,6 +9,8 @@
 #include "platform/picture_box.h"
 #include "raster/raster.h"
 
+#include "run_all.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -68,4 +70,12 @@ BENCHMARK(BM_RotateEraserInPlace)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const int status = bench::runAll();
+    benchmark::Shutdown();
+    return status;
+}

@@ -5,6 +5,8 @@
 #include "bench_support.h"
 #include "raster/raster.h"
 
+#include "run_all.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -123,4 +125,12 @@ BENCHMARK(BM_StretchBlt2x)->Arg(1920)->Arg(3840)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const int status = bench::runAll();
+    benchmark::Shutdown();
+    return status;
+}
