@@ -6,12 +6,23 @@
 #include "platform/qt_input.h"
 #include "platform/windows.h"
 
+#include "controls/kit_style.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOption>
+#include <QTabBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace controls {
 namespace {
@@ -28,42 +39,18 @@ int16_t shiftBits()
                    | (input.isKeyDown(VK_MENU) ? 4 : 0));
 }
 
-// The raised edge of a button face, or the sunken one while it is held.
-void drawEdge(QPainter &painter, QRect area, const QColor &face, bool sunken)
-{
-    const QColor light = sunken ? QColor(64, 64, 64) : QColor(255, 255, 255);
-    const QColor shade = sunken ? QColor(255, 255, 255) : QColor(64, 64, 64);
-    painter.setPen(light);
-    painter.drawLine(area.topLeft(), area.topRight());
-    painter.drawLine(area.topLeft(), area.bottomLeft());
-    painter.setPen(shade);
-    painter.drawLine(area.bottomLeft(), area.bottomRight());
-    painter.drawLine(area.topRight(), area.bottomRight());
-    if (!sunken) {
-        painter.setPen(face.darker(140));
-        painter.drawLine(area.bottomLeft() + QPoint(1, -1), area.bottomRight() + QPoint(-1, -1));
-        painter.drawLine(area.topRight() + QPoint(-1, 1), area.bottomRight() + QPoint(-1, -1));
-    }
-}
+// The keys that click a focused button.
+constexpr WPARAM SpaceKey = 0x20;
+constexpr WPARAM ReturnKey = 0x0D;
 
-// A small filled triangle pointing left, right or down inside `box`.
-void drawArrow(QPainter &painter, QRect box, Qt::ArrowType direction)
+QPalette withColours(QPalette palette, const QColor &fore, const QColor &back)
 {
-    const QPointF c = QRectF(box).center();
-    const double s = std::max(2.0, std::min(box.width(), box.height()) / 4.0);
-    QPolygonF triangle;
-    if (direction == Qt::LeftArrow)
-        triangle << QPointF(c.x() - s / 2, c.y()) << QPointF(c.x() + s / 2, c.y() - s)
-                 << QPointF(c.x() + s / 2, c.y() + s);
-    else if (direction == Qt::RightArrow)
-        triangle << QPointF(c.x() + s / 2, c.y()) << QPointF(c.x() - s / 2, c.y() - s)
-                 << QPointF(c.x() - s / 2, c.y() + s);
-    else
-        triangle << QPointF(c.x(), c.y() + s / 2) << QPointF(c.x() - s, c.y() - s / 2)
-                 << QPointF(c.x() + s, c.y() - s / 2);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawPolygon(triangle);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, fore);
+    if (back.isValid())
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            palette.setColor(role, back);
+    return palette;
 }
 
 }  // namespace
@@ -94,6 +81,9 @@ Control::~Control()
 void Control::place(QRect pixels)
 {
     setGeometry(pixels);
+    // A hidden widget hears of its new size only when it shows: the parts follow now, so
+    // that input measured against them meets what will be painted.
+    layoutParts();
     if (!m_window)
         return;
     // The record is relative to the form's window, which may lie several widgets up.
@@ -116,6 +106,92 @@ void Control::setTakesFocus(bool takes)
 {
     m_takesFocus = takes;
     setFocusPolicy(takes ? Qt::ClickFocus : Qt::NoFocus);
+    if (m_shownBy)
+        m_shownBy->setFocusPolicy(focusPolicy());
+}
+
+void Control::setTabStop(bool stop)
+{
+    m_takesFocus = stop;
+    setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
+    if (m_shownBy)
+        m_shownBy->setFocusPolicy(focusPolicy());
+}
+
+void Control::setToolTipText(const QString &text)
+{
+    setToolTip(text);
+    if (m_shownBy)
+        m_shownBy->setAccessibleDescription(text);
+    updateAccessibleName(m_accessibleCaption);
+}
+
+void Control::updateAccessibleName(const QString &caption)
+{
+    m_accessibleCaption = caption;
+    if (m_shownBy)
+        m_shownBy->setAccessibleName(caption.isEmpty() ? toolTip() : caption);
+}
+
+void Control::showBy(QWidget *widget)
+{
+    m_shownBy = widget;
+    widget->setStyle(kitStyle());
+    widget->setGeometry(rect());
+    widget->setFocusPolicy(focusPolicy());
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+    // The control's own focus is the widget's: SetFocus on the record reaches it.
+    setFocusProxy(widget);
+    // The control itself is only the widget's frame: a screen reader sees the widget.
+    setAccessibleName(QString());
+}
+
+void Control::layoutParts()
+{
+    if (m_shownBy)
+        m_shownBy->setGeometry(rect());
+}
+
+void Control::resizeEvent(QResizeEvent *)
+{
+    layoutParts();
+}
+
+// The toolkit widget's own input handling never runs: its events take the registry's
+// road like the control's, and the control sets the widget's state from the messages. Tab
+// stays with the toolkit, which moves the keyboard along the window's Tab order.
+bool Control::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_shownBy)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        platform::forwardMouseButton(static_cast<QMouseEvent *>(event), true);
+        return true;
+    case QEvent::MouseButtonRelease:
+        platform::forwardMouseButton(static_cast<QMouseEvent *>(event), false);
+        return true;
+    case QEvent::MouseMove:
+        platform::forwardMouseMove(static_cast<QMouseEvent *>(event));
+        return true;
+    case QEvent::Wheel:
+        // Not the widget's: the wheel goes on to the form, as it always did.
+        event->ignore();
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        platform::forwardKey(key, m_window, event->type() == QEvent::KeyPress);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void Control::fire(const std::function<void()> &handler)
@@ -196,6 +272,11 @@ void Control::keyReleaseEvent(QKeyEvent *event)
     platform::forwardKey(event, m_window, false);
 }
 
+bool isClickKey(UINT msg, WPARAM wParam)
+{
+    return msg == WM_KEYDOWN && (wParam == SpaceKey || wParam == ReturnKey);
+}
+
 // ---- ClickTracker --------------------------------------------------------------------
 
 bool ClickTracker::track(UINT msg, bool inside, bool &changed)
@@ -228,35 +309,49 @@ bool ClickTracker::track(UINT msg, bool inside, bool &changed)
 CommandButton::CommandButton(const QString &name, QWidget *parentWidget, HWND parentWindow)
     : Control(name, parentWidget, parentWindow)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_button = new QPushButton(this);
+    m_button->setAutoFillBackground(false);
+    showBy(m_button);
+    updateColours();
+}
+
+void CommandButton::updateColours()
+{
+    m_button->setPalette(withColours(m_button->palette(), m_foreColor, m_backColor));
 }
 
 void CommandButton::setBackColor(const QColor &colour)
 {
     m_backColor = colour;
-    update();
+    updateColours();
 }
 
 void CommandButton::setPicture(const QImage &picture)
 {
     m_picture = picture;
-    update();
+    m_button->setIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+    m_button->setIconSize(picture.size());
 }
 
 void CommandButton::setCaption(const QString &caption)
 {
     m_caption = caption;
-    update();
+    m_button->setText(caption);
+    updateAccessibleName(caption);
 }
 
 void CommandButton::setForeColor(const QColor &colour)
 {
     m_foreColor = colour;
-    update();
+    updateColours();
 }
 
-void CommandButton::handleMessage(UINT msg, WPARAM, QPoint point)
+void CommandButton::handleMessage(UINT msg, WPARAM wParam, QPoint point)
 {
+    if (isClickKey(msg, wParam)) {
+        fire(Click);
+        return;
+    }
     // A command button knows no double-click: a quick second press starts a click of its
     // own, however it arrives.
     if (msg == WM_LBUTTONDBLCLK)
@@ -264,27 +359,9 @@ void CommandButton::handleMessage(UINT msg, WPARAM, QPoint point)
     bool changed = false;
     const bool clicked = m_click.track(msg, rect().contains(point), changed);
     if (changed)
-        update();
+        m_button->setDown(m_click.sunken());
     if (clicked)
         fire(Click);
-}
-
-void CommandButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QRect area = rect();
-    painter.fillRect(area, m_backColor);
-    const QPoint shift = m_click.sunken() ? QPoint(1, 1) : QPoint(0, 0);
-    if (!m_picture.isNull()) {
-        QRect target(QPoint(0, 0), m_picture.size());
-        target.moveCenter(area.center());
-        painter.drawImage(target.topLeft() + shift, m_picture);
-    }
-    if (!m_caption.isEmpty()) {
-        painter.setPen(m_foreColor);
-        painter.drawText(area.translated(shift), Qt::AlignCenter, m_caption);
-    }
-    drawEdge(painter, area, m_backColor, m_click.sunken());
 }
 
 // ---- Label ---------------------------------------------------------------------------
@@ -294,36 +371,50 @@ Label::Label(const QString &name, QWidget *parentWidget, HWND parentWindow)
 {
     if (hWnd())
         hWnd()->wantsDoubleClicks = true;
+    m_label = new QLabel(this);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_label->setTextFormat(Qt::PlainText);
+    showBy(m_label);
+    updateColours();
+}
+
+void Label::updateColours()
+{
+    m_label->setAutoFillBackground(m_backColor.isValid());
+    m_label->setPalette(withColours(m_label->palette(), m_foreColor, m_backColor));
 }
 
 void Label::setCaption(const QString &caption)
 {
     m_caption = caption;
-    update();
+    m_label->setText(caption);
 }
 
 void Label::setForeColor(const QColor &colour)
 {
     m_foreColor = colour;
-    update();
+    updateColours();
 }
 
 void Label::setBackColor(const QColor &colour)
 {
     m_backColor = colour;
-    update();
+    updateColours();
 }
 
 void Label::setAlignment(Qt::Alignment alignment)
 {
-    m_alignment = alignment;
-    update();
+    m_label->setAlignment(alignment);
 }
 
-void Label::handleMessage(UINT msg, WPARAM, QPoint point)
+void Label::handleMessage(UINT msg, WPARAM wParam, QPoint point)
 {
     if (msg == WM_LBUTTONDBLCLK) {
         fire(DblClick);
+        return;
+    }
+    if (isClickKey(msg, wParam)) {
+        fire(Click);
         return;
     }
     bool changed = false;
@@ -331,163 +422,240 @@ void Label::handleMessage(UINT msg, WPARAM, QPoint point)
         fire(Click);
 }
 
-void Label::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    if (m_backColor.isValid())
-        painter.fillRect(rect(), m_backColor);
-    painter.setPen(m_foreColor);
-    painter.drawText(rect(), int(m_alignment), m_caption);
-}
-
 // ---- PictureControl ------------------------------------------------------------------
+
+namespace {
+
+// A button that is only its picture, at its top-left corner on its back colour.
+class PictureButton final : public QAbstractButton {
+public:
+    explicit PictureButton(QWidget *parent) : QAbstractButton(parent) {}
+    QImage picture;
+    QColor backColour;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        if (backColour.isValid())
+            painter.fillRect(rect(), backColour);
+        painter.drawImage(QPoint(0, 0), picture);
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = rect();
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+        }
+    }
+};
+
+}  // namespace
 
 PictureControl::PictureControl(const QString &name, QWidget *parentWidget, HWND parentWindow)
     : Control(name, parentWidget, parentWindow)
 {
+    m_button = new PictureButton(this);
+    showBy(m_button);
 }
 
 void PictureControl::setPicture(const QImage &picture)
 {
     m_picture = picture;
-    update();
+    static_cast<PictureButton *>(m_button)->picture = picture;
+    m_button->update();
 }
 
 void PictureControl::setBackColor(const QColor &colour)
 {
     m_backColor = colour;
-    update();
+    static_cast<PictureButton *>(m_button)->backColour = colour;
+    m_button->update();
 }
 
-void PictureControl::handleMessage(UINT msg, WPARAM, QPoint point)
+void PictureControl::handleMessage(UINT msg, WPARAM wParam, QPoint point)
 {
+    if (isClickKey(msg, wParam)) {
+        fire(Click);
+        return;
+    }
     bool changed = false;
     if (m_click.track(msg, rect().contains(point), changed))
         fire(Click);
 }
 
-void PictureControl::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    if (m_backColor.isValid())
-        painter.fillRect(rect(), m_backColor);
-    painter.drawImage(QPoint(0, 0), m_picture);
-}
-
 // ---- HScrollBar ----------------------------------------------------------------------
+
+// The toolkit's bar, whose held-arrow repeat the control starts and stops.
+class BarWidget final : public QScrollBar {
+public:
+    explicit BarWidget(QWidget *parent) : QScrollBar(Qt::Horizontal, parent) {}
+    void repeat(SliderAction action)
+    {
+        setRepeatAction(action, RepeatDelayMs, RepeatIntervalMs);
+    }
+    bool repeating() const { return repeatAction() != SliderNoAction; }
+    // Which part the user holds, for painting it sunk.
+    void hold(QStyle::SubControl part)
+    {
+        m_held = part;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.activeSubControls = m_held;
+        if (m_held != QStyle::SC_None)
+            option.state |= QStyle::State_Sunken;
+        QPainter painter(this);
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+    }
+
+private:
+    // The system's keyboard repeat: a pause, then steps at a steady pace.
+    static constexpr int RepeatDelayMs = 400;
+    static constexpr int RepeatIntervalMs = 50;
+    QStyle::SubControl m_held = QStyle::SC_None;
+};
 
 HScrollBar::HScrollBar(const QString &name, QWidget *parentWidget, HWND parentWindow)
     : Control(name, parentWidget, parentWindow)
 {
+    m_bar = new BarWidget(this);
+    m_bar->setRange(0, 32767);
+    m_bar->setValue(0);
+    showBy(m_bar);
     setTakesFocus(true);
+    // Every change of the value, the repeat's steps included, notifies; a change that
+    // leaves the value as it was makes no signal.
+    QObject::connect(m_bar, &QScrollBar::valueChanged, m_bar, [this] { fire(Change); });
 }
 
 void HScrollBar::setRange(int16_t min, int16_t max)
 {
-    m_min = min;
-    m_max = std::max(min, max);
-    setValue(m_value);
-    update();
+    m_bar->setRange(min, std::max(min, max));
+}
+
+int16_t HScrollBar::Value() const
+{
+    return int16_t(m_bar->value());
 }
 
 void HScrollBar::setValue(int16_t value)
 {
-    const int16_t clamped = std::clamp(value, m_min, m_max);
-    if (clamped == m_value)
-        return;
-    m_value = clamped;
-    update();
-    fire(Change);
+    m_bar->setValue(std::clamp<int>(value, m_bar->minimum(), m_bar->maximum()));
 }
 
-int HScrollBar::arrowWidth() const
+namespace {
+
+QRect barPart(const BarWidget *bar, QStyle::SubControl part)
 {
-    return std::min(height(), width() / 3);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
 }
 
-int HScrollBar::thumbWidth() const
-{
-    return std::max(6, std::min(height(), width() - 2 * arrowWidth()));
-}
+}  // namespace
 
 QRect HScrollBar::leftArrow() const
 {
-    return QRect(0, 0, arrowWidth(), height());
+    return barPart(m_bar, QStyle::SC_ScrollBarSubLine);
 }
 
 QRect HScrollBar::rightArrow() const
 {
-    return QRect(width() - arrowWidth(), 0, arrowWidth(), height());
+    return barPart(m_bar, QStyle::SC_ScrollBarAddLine);
 }
 
 QRect HScrollBar::thumb() const
 {
-    const int travel = width() - 2 * arrowWidth() - thumbWidth();
-    const int span = m_max - m_min;
-    const int offset = span > 0 ? int(std::lround(double(travel) * (m_value - m_min) / span)) : 0;
-    return QRect(arrowWidth() + offset, 0, thumbWidth(), height());
+    return barPart(m_bar, QStyle::SC_ScrollBarSlider);
+}
+
+bool HScrollBar::isRepeating() const
+{
+    return m_bar->repeating();
 }
 
 int16_t HScrollBar::valueAt(int thumbLeft) const
 {
-    const int travel = width() - 2 * arrowWidth() - thumbWidth();
+    const int arrow = leftArrow().width();
+    const int travel = width() - 2 * arrow - thumb().width();
+    const int min = m_bar->minimum(), max = m_bar->maximum();
     if (travel <= 0)
-        return m_min;
-    const double share = std::clamp(double(thumbLeft - arrowWidth()) / travel, 0.0, 1.0);
-    return int16_t(m_min + std::lround(share * (m_max - m_min)));
+        return int16_t(min);
+    const double share = std::clamp(double(thumbLeft - arrow) / travel, 0.0, 1.0);
+    return int16_t(min + std::lround(share * (max - min)));
+}
+
+// The first step at once, then the toolkit's repeat while the arrow stays held.
+void HScrollBar::holdArrow(int step)
+{
+    m_heldStep = step;
+    m_bar->setSingleStep(SmallChange);
+    m_bar->hold(step < 0 ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine);
+    HWND self = hWnd();
+    setValue(int16_t(Value() + step * SmallChange));
+    if (!windows::isWindow(self))
+        return;
+    m_bar->repeat(step < 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+}
+
+void HScrollBar::releaseArrow()
+{
+    m_heldStep = 0;
+    m_bar->repeat(QAbstractSlider::SliderNoAction);
+    m_bar->hold(QStyle::SC_None);
 }
 
 void HScrollBar::handleMessage(UINT msg, WPARAM wParam, QPoint point)
 {
     switch (msg) {
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
         const QRect knob = thumb();
+        const int value = Value();
         if (knob.contains(point)) {
             m_dragging = true;
             m_grabOffset = point.x() - knob.left();
         } else if (leftArrow().contains(point)) {
-            setValue(int16_t(m_value - SmallChange));
+            holdArrow(-1);
         } else if (rightArrow().contains(point)) {
-            setValue(int16_t(m_value + SmallChange));
+            holdArrow(1);
         } else if (point.x() < knob.left()) {
-            setValue(int16_t(m_value - LargeChange));
+            setValue(int16_t(value - LargeChange));
         } else {
-            setValue(int16_t(m_value + LargeChange));
+            setValue(int16_t(value + LargeChange));
         }
         break;
     }
     case WM_MOUSEMOVE:
         if (m_dragging)
             setValue(valueAt(point.x() - m_grabOffset));
+        else if (m_heldStep != 0
+                 && !(m_heldStep < 0 ? leftArrow() : rightArrow()).contains(point))
+            releaseArrow();
         break;
     case WM_LBUTTONUP:
         m_dragging = false;
+        releaseArrow();
         break;
     case WM_KEYDOWN:
         if (wParam == VK_LEFT)
-            setValue(int16_t(m_value - SmallChange));
+            setValue(int16_t(Value() - SmallChange));
         else if (wParam == VK_RIGHT)
-            setValue(int16_t(m_value + SmallChange));
+            setValue(int16_t(Value() + SmallChange));
         break;
     default:
         break;
     }
-}
-
-void HScrollBar::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QColor face(212, 208, 200);
-    painter.fillRect(rect(), QColor(236, 234, 230));
-    for (const auto &[box, direction] :
-         {std::pair{leftArrow(), Qt::LeftArrow}, std::pair{rightArrow(), Qt::RightArrow}}) {
-        painter.fillRect(box, face);
-        drawEdge(painter, box.adjusted(0, 0, -1, -1), face, false);
-        drawArrow(painter, box, direction);
-    }
-    const QRect knob = thumb();
-    painter.fillRect(knob, face);
-    drawEdge(painter, knob.adjusted(0, 0, -1, -1), face, false);
 }
 
 // ---- CheckBox ------------------------------------------------------------------------
@@ -495,6 +663,8 @@ void HScrollBar::paintEvent(QPaintEvent *)
 CheckBox::CheckBox(const QString &name, QWidget *parentWidget, HWND parentWindow)
     : Control(name, parentWidget, parentWindow)
 {
+    m_box = new QCheckBox(this);
+    showBy(m_box);
 }
 
 void CheckBox::setValue(int16_t value)
@@ -503,45 +673,28 @@ void CheckBox::setValue(int16_t value)
     if (normal == m_value)
         return;
     m_value = normal;
-    update();
+    m_box->setChecked(normal != 0);
     fire(Click);
 }
 
 void CheckBox::setCaption(const QString &caption)
 {
     m_caption = caption;
-    update();
+    m_box->setText(caption);
+    updateAccessibleName(caption);
 }
 
 void CheckBox::setForeColor(const QColor &colour)
 {
     m_foreColor = colour;
-    update();
+    m_box->setPalette(withColours(m_box->palette(), colour, QColor()));
 }
 
-void CheckBox::handleMessage(UINT msg, WPARAM, QPoint point)
+void CheckBox::handleMessage(UINT msg, WPARAM wParam, QPoint point)
 {
     bool changed = false;
-    if (m_click.track(msg, rect().contains(point), changed))
+    if (isClickKey(msg, wParam) || m_click.track(msg, rect().contains(point), changed))
         setValue(m_value ? 0 : 1);
-}
-
-void CheckBox::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const int side = std::min(13, height());
-    const QRect box(0, (height() - side) / 2, side - 1, side - 1);
-    painter.fillRect(box, Qt::white);
-    painter.setPen(QColor(64, 64, 64));
-    painter.drawRect(box);
-    if (m_value) {
-        painter.setPen(QPen(Qt::black, 2));
-        painter.drawLine(box.left() + 2, box.center().y(), box.center().x() - 1, box.bottom() - 2);
-        painter.drawLine(box.center().x() - 1, box.bottom() - 2, box.right() - 2, box.top() + 2);
-    }
-    painter.setPen(m_foreColor);
-    painter.drawText(rect().adjusted(side + 4, 0, 0, 0),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_caption);
 }
 
 // ---- ComboBox ------------------------------------------------------------------------
@@ -549,9 +702,16 @@ void CheckBox::paintEvent(QPaintEvent *)
 ComboBox::ComboBox(const QString &name, QWidget *parentWidget, HWND parentWindow)
     : Control(name, parentWidget, parentWindow)
 {
-    m_edit = new QLineEdit(this);
-    m_edit->setFrame(false);
-    QObject::connect(m_edit, &QLineEdit::textChanged, m_edit, [this] {
+    m_combo = new QComboBox(this);
+    m_combo->setEditable(true);
+    // Typed text is the box's text only: Enter never makes it an item.
+    m_combo->setInsertPolicy(QComboBox::NoInsert);
+    m_combo->setFrame(false);
+    showBy(m_combo);
+    QLineEdit *edit = m_combo->lineEdit();
+    edit->setFrame(false);
+    edit->setStyle(kitStyle());
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
         if (!m_settingText)
             m_listIndex = -1;
         fire(Change);
@@ -560,28 +720,54 @@ ComboBox::ComboBox(const QString &name, QWidget *parentWidget, HWND parentWindow
 
 void ComboBox::AddItem(const QString &item)
 {
-    m_items.append(item);
+    const QString text = Text();
+    m_settingText = true;
+    m_combo->addItem(item);
+    // Adding the first item makes it current in the toolkit's box: the text stays.
+    if (m_combo->lineEdit()->text() != text)
+        m_combo->lineEdit()->setText(text);
+    m_settingText = false;
 }
 
 void ComboBox::Clear()
 {
-    m_items.clear();
+    const QString text = Text();
+    m_settingText = true;
+    m_combo->clear();
+    if (m_combo->lineEdit()->text() != text)
+        m_combo->lineEdit()->setText(text);
+    m_settingText = false;
     m_listIndex = -1;
+}
+
+int16_t ComboBox::ListCount() const
+{
+    return int16_t(m_combo->count());
 }
 
 QString ComboBox::List(int index) const
 {
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : QString();
+    return index >= 0 && index < m_combo->count() ? m_combo->itemText(index) : QString();
+}
+
+QStringList ComboBox::items() const
+{
+    QStringList all;
+    for (int i = 0; i < m_combo->count(); ++i)
+        all.append(m_combo->itemText(i));
+    return all;
 }
 
 void ComboBox::setListIndex(int16_t index)
 {
-    if (index < 0 || index >= m_items.size()) {
+    if (index < 0 || index >= m_combo->count()) {
         m_listIndex = -1;
         return;
     }
     m_settingText = true;
-    m_edit->setText(m_items.at(index));
+    m_combo->lineEdit()->setText(m_combo->itemText(index));
+    // The start of the text shows, not its end, where the field is narrower.
+    m_combo->lineEdit()->setCursorPosition(0);
     m_settingText = false;
     m_listIndex = index;
     fire(Click);
@@ -589,28 +775,34 @@ void ComboBox::setListIndex(int16_t index)
 
 QString ComboBox::Text() const
 {
-    return m_edit->text();
+    return m_combo->lineEdit()->text();
 }
 
 void ComboBox::setText(const QString &text)
 {
-    m_edit->setText(text);
-    m_listIndex = int16_t(m_items.indexOf(text));
+    m_combo->lineEdit()->setText(text);
+    m_combo->lineEdit()->setCursorPosition(0);
+    m_listIndex = int16_t(items().indexOf(text));
 }
 
 QRect ComboBox::dropButton() const
 {
-    const int side = std::min(height(), 17);
-    return QRect(width() - side, 0, side, height());
+    QStyleOptionComboBox option;
+    option.initFrom(m_combo);
+    option.editable = true;
+    return m_combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, m_combo);
 }
 
-void ComboBox::handleMessage(UINT msg, WPARAM, QPoint point)
+// The list is the desktop's popup menu at the box, so that the simulated desktop answers
+// it as the real one does.
+void ComboBox::showList()
 {
-    if (msg != WM_LBUTTONDOWN || !dropButton().contains(point) || m_items.isEmpty())
+    const QStringList list = items();
+    if (list.isEmpty())
         return;
     const QPoint at = windows::screenRect(hWnd()).bottomLeft() + QPoint(0, 1);
     HWND self = hWnd();
-    const int chosen = platform::shell().popupMenu(m_items, at);
+    const int chosen = platform::shell().popupMenu(list, at);
     // The list took the mouse while it was up: the press's release went to it, so the
     // box must not keep the capture that the press gave it.
     if (windows::capture() == self)
@@ -619,36 +811,58 @@ void ComboBox::handleMessage(UINT msg, WPARAM, QPoint point)
         setListIndex(int16_t(chosen));
 }
 
-void ComboBox::paintEvent(QPaintEvent *)
+void ComboBox::handleMessage(UINT msg, WPARAM wParam, QPoint point)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    const QColor face(212, 208, 200);
-    const QRect button = dropButton();
-    painter.fillRect(button, face);
-    drawEdge(painter, button.adjusted(0, 0, -1, -1), face, false);
-    drawArrow(painter, button, Qt::DownArrow);
-    painter.setPen(QColor(128, 128, 128));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void ComboBox::resizeEvent(QResizeEvent *)
-{
-    m_edit->setGeometry(QRect(2, 1, width() - dropButton().width() - 3, height() - 2));
+    // Alt+Down and F4 open the list from the keyboard, as the system's box does.
+    if (msg == WM_KEYDOWN && (wParam == VK_F1 + 3 || (wParam == VK_DOWN && platform::input().isKeyDown(VK_MENU)))) {
+        showList();
+        return;
+    }
+    if (msg == WM_LBUTTONDOWN && dropButton().contains(point))
+        showList();
 }
 
 // ---- TabStrip ------------------------------------------------------------------------
 
+namespace {
+
+// The toolkit's tab row with tabs of equal width across it.
+class TabRow final : public QTabBar {
+public:
+    explicit TabRow(QWidget *parent) : QTabBar(parent)
+    {
+        setExpanding(true);
+        setDrawBase(false);
+        setElideMode(Qt::ElideNone);
+        setUsesScrollButtons(false);
+    }
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        const int tabs = std::max(1, count());
+        const int left = width() * index / tabs;
+        const int right = width() * (index + 1) / tabs;
+        return QSize(right - left, height());
+    }
+    QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+};
+
+}  // namespace
+
 TabStrip::TabStrip(const QString &name, QWidget *parentWidget, HWND parentWindow)
     : Control(name, parentWidget, parentWindow)
 {
+    m_bar = new TabRow(this);
+    showBy(m_bar);
+    // The control is the strip and its pages; the row is the part at its top.
+    setFocusProxy(m_bar);
 }
 
 void TabStrip::setTabHeight(int32_t twips)
 {
     m_tabHeight = pixelsFromTwips(twips);
-    layoutPages();
+    layoutParts();
     update();
 }
 
@@ -657,8 +871,11 @@ QWidget *TabStrip::addTab(const QString &caption)
     auto *page = new QWidget(this);
     m_pages.push_back(page);
     m_captions.append(caption);
-    layoutPages();
+    m_bar->addTab(caption);
+    m_bar->setCurrentIndex(m_tab);
+    layoutParts();
     page->setVisible(int(m_pages.size()) - 1 == m_tab);
+    m_bar->raise();
     update();
     return page;
 }
@@ -678,6 +895,7 @@ void TabStrip::setTab(int16_t index)
     if (index < 0 || index >= Tabs() || index == m_tab)
         return;
     m_tab = index;
+    m_bar->setCurrentIndex(index);
     // Only the current page's controls show and take the mouse.
     for (int i = 0; i < Tabs(); ++i) {
         const bool current = i == m_tab;
@@ -700,8 +918,15 @@ QRect TabStrip::tabRect(int index) const
     return QRect(left, 0, right - left, m_tabHeight);
 }
 
-void TabStrip::handleMessage(UINT msg, WPARAM, QPoint point)
+void TabStrip::handleMessage(UINT msg, WPARAM wParam, QPoint point)
 {
+    if (msg == WM_KEYDOWN) {
+        if (wParam == VK_LEFT && m_tab > 0)
+            setTab(int16_t(m_tab - 1));
+        else if (wParam == VK_RIGHT)
+            setTab(int16_t(m_tab + 1));
+        return;
+    }
     if (msg != WM_LBUTTONDOWN)
         return;
     for (int i = 0; i < Tabs(); ++i)
@@ -715,28 +940,23 @@ void TabStrip::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QColor face(212, 208, 200);
-    painter.fillRect(rect().adjusted(0, m_tabHeight, 0, 0), face);
-    drawEdge(painter, rect().adjusted(0, m_tabHeight, -1, -1), face, false);
-    for (int i = 0; i < Tabs(); ++i) {
-        const QRect tab = tabRect(i).adjusted(0, i == m_tab ? 0 : 2, -1, 0);
-        painter.fillRect(tab, i == m_tab ? face : face.darker(108));
-        painter.setPen(Qt::white);
-        painter.drawLine(tab.topLeft(), tab.topRight());
-        painter.drawLine(tab.topLeft(), tab.bottomLeft());
-        painter.setPen(QColor(64, 64, 64));
-        painter.drawLine(tab.topRight(), tab.bottomRight());
-        painter.setPen(Qt::black);
-        painter.drawText(tab, Qt::AlignCenter, m_captions.at(i));
-    }
+    const QRect page = rect().adjusted(0, m_tabHeight, 0, 0);
+    painter.fillRect(page, face);
+    const QRect edge = rect().adjusted(0, m_tabHeight, -1, -1);
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawLine(edge.topLeft(), edge.topRight());
+    painter.drawLine(edge.topLeft(), edge.bottomLeft());
+    painter.setPen(QColor(64, 64, 64));
+    painter.drawLine(edge.bottomLeft(), edge.bottomRight());
+    painter.drawLine(edge.topRight(), edge.bottomRight());
+    painter.setPen(face.darker(140));
+    painter.drawLine(edge.bottomLeft() + QPoint(1, -1), edge.bottomRight() + QPoint(-1, -1));
+    painter.drawLine(edge.topRight() + QPoint(-1, 1), edge.bottomRight() + QPoint(-1, -1));
 }
 
-void TabStrip::resizeEvent(QResizeEvent *)
+void TabStrip::layoutParts()
 {
-    layoutPages();
-}
-
-void TabStrip::layoutPages()
-{
+    m_bar->setGeometry(QRect(0, 0, width(), m_tabHeight));
     for (QWidget *page : m_pages)
         page->setGeometry(QRect(0, m_tabHeight, width(), std::max(0, height() - m_tabHeight)));
 }
