@@ -39,6 +39,10 @@ int16_t shiftBits()
                    | (input.isKeyDown(VK_MENU) ? 4 : 0));
 }
 
+// What a frame's caption leaves of the frame's width: its place from the left edge,
+// the clear space around the text and the corner.
+constexpr int FrameCaptionMargin = 5 + 2 * 2 + 3;
+
 // The keys that click a focused button.
 constexpr WPARAM SpaceKey = 0x20;
 constexpr WPARAM ReturnKey = 0x0D;
@@ -110,10 +114,12 @@ void Control::setTakesFocus(bool takes)
         m_shownBy->setFocusPolicy(focusPolicy());
 }
 
+// A click still leaves the keyboard where it was, unless the control takes it on a
+// click anyway (a bar does): a mouse user sees the window as before.
 void Control::setTabStop(bool stop)
 {
-    m_takesFocus = stop;
-    setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
+    const Qt::FocusPolicy onClick = m_takesFocus ? Qt::ClickFocus : Qt::NoFocus;
+    setFocusPolicy(stop ? Qt::FocusPolicy(onClick | Qt::TabFocus) : onClick);
     if (m_shownBy)
         m_shownBy->setFocusPolicy(focusPolicy());
 }
@@ -126,11 +132,16 @@ void Control::setToolTipText(const QString &text)
     updateAccessibleName(m_accessibleCaption);
 }
 
+// A control with neither caption nor tip (a bar) is named by the frame it lies in.
 void Control::updateAccessibleName(const QString &caption)
 {
     m_accessibleCaption = caption;
-    if (m_shownBy)
-        m_shownBy->setAccessibleName(caption.isEmpty() ? toolTip() : caption);
+    if (!m_shownBy)
+        return;
+    QString name = caption.isEmpty() ? toolTip() : caption;
+    if (const auto *frame = qobject_cast<const QGroupBox *>(parentWidget()); frame && name.isEmpty())
+        name = frame->title();
+    m_shownBy->setAccessibleName(name);
 }
 
 void Control::showBy(QWidget *widget)
@@ -141,8 +152,10 @@ void Control::showBy(QWidget *widget)
     widget->setFocusPolicy(focusPolicy());
     widget->setMouseTracking(true);
     widget->installEventFilter(this);
+    updateAccessibleName(m_accessibleCaption);
     // The control's own focus is the widget's: SetFocus on the record reaches it.
     setFocusProxy(widget);
+    refreshFont();
     // The control itself is only the widget's frame: a screen reader sees the widget.
     setAccessibleName(QString());
 }
@@ -151,11 +164,27 @@ void Control::layoutParts()
 {
     if (m_shownBy)
         m_shownBy->setGeometry(rect());
+    refreshFont();
+}
+
+void Control::refreshFont()
+{
+    if (m_shownBy)
+        m_shownBy->setFont(shownFont());
 }
 
 void Control::resizeEvent(QResizeEvent *)
 {
     layoutParts();
+}
+
+// The widget letters with the control's font, also where a frame between the control and
+// its window has a style sheet that would keep the font from reaching it.
+void Control::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        refreshFont();
+    QWidget::changeEvent(event);
 }
 
 // The toolkit widget's own input handling never runs: its events take the registry's
@@ -185,6 +214,8 @@ bool Control::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        if (leavesKeyToWidget(key))
             return false;
         platform::forwardKey(key, m_window, event->type() == QEvent::KeyPress);
         return true;
@@ -338,6 +369,13 @@ void CommandButton::setCaption(const QString &caption)
     m_caption = caption;
     m_button->setText(caption);
     updateAccessibleName(caption);
+    refreshFont();
+}
+
+QFont CommandButton::shownFont() const
+{
+    // Inside the edge, and a pixel more for the shift while the button is held.
+    return fittedFont(font(), m_caption, size() - QSize(3, 3), Qt::AlignCenter);
 }
 
 void CommandButton::setForeColor(const QColor &colour)
@@ -388,6 +426,12 @@ void Label::setCaption(const QString &caption)
 {
     m_caption = caption;
     m_label->setText(caption);
+    refreshFont();
+}
+
+QFont Label::shownFont() const
+{
+    return fittedFont(font(), m_caption, size(), int(m_label->alignment()));
 }
 
 void Label::setForeColor(const QColor &colour)
@@ -405,6 +449,7 @@ void Label::setBackColor(const QColor &colour)
 void Label::setAlignment(Qt::Alignment alignment)
 {
     m_label->setAlignment(alignment);
+    refreshFont();
 }
 
 void Label::handleMessage(UINT msg, WPARAM wParam, QPoint point)
@@ -665,6 +710,8 @@ CheckBox::CheckBox(const QString &name, QWidget *parentWidget, HWND parentWindow
 {
     m_box = new QCheckBox(this);
     showBy(m_box);
+    // Its own colour, not the caption colour of the frame it lies in.
+    setForeColor(m_foreColor);
 }
 
 void CheckBox::setValue(int16_t value)
@@ -682,6 +729,13 @@ void CheckBox::setCaption(const QString &caption)
     m_caption = caption;
     m_box->setText(caption);
     updateAccessibleName(caption);
+    refreshFont();
+}
+
+QFont CheckBox::shownFont() const
+{
+    // Beside the box: 13 pixels and 4 clear.
+    return fittedFont(font(), m_caption, size() - QSize(17, 0), Qt::AlignVCenter | Qt::TextWordWrap);
 }
 
 void CheckBox::setForeColor(const QColor &colour)
@@ -718,6 +772,21 @@ ComboBox::ComboBox(const QString &name, QWidget *parentWidget, HWND parentWindow
     });
 }
 
+// Every item shows whole in the field when chosen.
+QFont ComboBox::shownFont() const
+{
+    QStyleOptionComboBox option;
+    option.initFrom(m_combo);
+    const QRect field =
+        m_combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_combo);
+    QFont fitted = font();
+    // A line edit keeps a pixel or two clear at each end of its text.
+    const QSize room(field.width() - 4, field.height());
+    for (int i = 0; i < m_combo->count(); ++i)
+        fitted = fittedFont(fitted, m_combo->itemText(i), room, Qt::AlignVCenter);
+    return fitted;
+}
+
 void ComboBox::AddItem(const QString &item)
 {
     const QString text = Text();
@@ -727,6 +796,7 @@ void ComboBox::AddItem(const QString &item)
     if (m_combo->lineEdit()->text() != text)
         m_combo->lineEdit()->setText(text);
     m_settingText = false;
+    refreshFont();
 }
 
 void ComboBox::Clear()
@@ -791,6 +861,25 @@ QRect ComboBox::dropButton() const
     option.initFrom(m_combo);
     option.editable = true;
     return m_combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, m_combo);
+}
+
+// The field takes the typing; the keys that would step through the list or open the
+// toolkit's own list, and Escape, are the control's.
+bool ComboBox::leavesKeyToWidget(const QKeyEvent *event) const
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_F4:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return false;
+    default:
+        return true;
+    }
 }
 
 // The list is the desktop's popup menu at the box, so that the simulated desktop answers
@@ -985,12 +1074,14 @@ QGroupBox *addFrame(QWidget *parent, QRect pixels, const QString &caption, const
 {
     auto *frame = new QGroupBox(caption, parent);
     frame->setGeometry(pixels);
-    frame->setFont(interfaceFont(9));
+    frame->setStyle(kitStyle());
+    // The caption keeps to the frame's top edge, short of its far corner.
+    frame->setFont(fittedFont(interfaceFont(9), caption, QSize(pixels.width() - FrameCaptionMargin, 0)));
+    QPalette colours = frame->palette();
+    colours.setColor(QPalette::WindowText, captionColour);
+    colours.setColor(QPalette::Dark, borderColour);
+    frame->setPalette(colours);
     frame->setToolTip(toolTip);
-    frame->setStyleSheet(
-        QStringLiteral("QGroupBox { color: %1; border: 1px solid %2; margin-top: 6px; }"
-                       "QGroupBox::title { subcontrol-origin: margin; left: 5px; padding: 0 2px; }")
-            .arg(captionColour.name(), borderColour.name()));
     frame->setFocusPolicy(Qt::NoFocus);
     frame->show();
     return frame;

@@ -18,6 +18,7 @@
 #include "platform/win32.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QKeyEvent;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -52,8 +54,10 @@ public:
     void setToolTipText(const QString &text);
     // Whether the control takes the keyboard when clicked (the form keeps it otherwise).
     void setTakesFocus(bool takes);
-    // Whether the control is in its window's Tab order (it then takes clicks' focus too).
+    // Whether the control is in its window's Tab order.
     void setTabStop(bool stop);
+    // The font its text shows in (see shownFont).
+    QFont letteringFont() const { return shownFont(); }
     // The toolkit widget that shows the control (null for a control that paints itself).
     QWidget *shownBy() const { return m_shownBy; }
 
@@ -77,8 +81,16 @@ protected:
 
     // Places the control's parts within it: by default its widget covers it.
     virtual void layoutParts();
+    // The font the widget letters with: the control's own, made smaller where its text
+    // would not fit the control (the windows' designs are sized for a narrower font).
+    virtual QFont shownFont() const { return font(); }
+    void refreshFont();
+    // Whether a key is the toolkit widget's own to handle (typing in a text field), on
+    // neither the registry's road nor the control's messages.
+    virtual bool leavesKeyToWidget(const QKeyEvent *) const { return false; }
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -127,6 +139,7 @@ public:
 
 protected:
     void handleMessage(UINT msg, WPARAM wParam, QPoint point) override;
+    QFont shownFont() const override;
 
 private:
     void updateColours();
@@ -155,6 +168,7 @@ public:
 
 protected:
     void handleMessage(UINT msg, WPARAM wParam, QPoint point) override;
+    QFont shownFont() const override;
 
 private:
     void updateColours();
@@ -241,6 +255,7 @@ public:
 
 protected:
     void handleMessage(UINT msg, WPARAM wParam, QPoint point) override;
+    QFont shownFont() const override;
 
 private:
     int16_t m_value = 0;
@@ -273,6 +288,8 @@ public:
 
 protected:
     void handleMessage(UINT msg, WPARAM wParam, QPoint point) override;
+    bool leavesKeyToWidget(const QKeyEvent *event) const override;
+    QFont shownFont() const override;
 
 private:
     QStringList items() const;

@@ -76,6 +76,12 @@ int thumbWidthOf(QRect bar)
     return std::max(6, std::min(bar.height(), bar.width() - 2 * arrowWidthOf(bar)));
 }
 
+// A frame's line runs 6 pixels below its top; the caption starts 5 pixels in, with 2
+// pixels clear on either side of its text.
+constexpr int FrameTop = 6;
+constexpr int CaptionLeft = 5;
+constexpr int CaptionPadding = 2;
+
 int dropButtonWidthOf(QRect box)
 {
     return std::min(box.height(), 17);
@@ -185,6 +191,27 @@ void KitStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
             drawFocus(*painter, option, knob.adjusted(2, 2, -2, -2));
         }
         return;
+    case CC_GroupBox:
+        if (const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option)) {
+            // A line around the group, broken at the top where the caption sits on it.
+            const QRect caption = subControlRect(control, group, SC_GroupBoxLabel, widget);
+            const QRect line = group->rect.adjusted(0, FrameTop, -1, -1);
+            painter->setPen(group->palette.color(QPalette::Dark));
+            painter->setBrush(Qt::NoBrush);
+            if (group->text.isEmpty()) {
+                painter->drawRect(line);
+            } else {
+                painter->drawLine(line.topLeft(), QPoint(caption.left() - 1, line.top()));
+                painter->drawLine(QPoint(caption.right() + 1, line.top()), line.topRight());
+                painter->drawLine(line.topLeft(), line.bottomLeft());
+                painter->drawLine(line.bottomLeft(), line.bottomRight());
+                painter->drawLine(line.topRight(), line.bottomRight());
+                painter->setPen(group->palette.color(QPalette::WindowText));
+                painter->drawText(caption.adjusted(CaptionPadding, 0, -CaptionPadding, 0),
+                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, group->text);
+            }
+        }
+        return;
     case CC_ComboBox:
         if (const auto *box = qstyleoption_cast<const QStyleOptionComboBox *>(option)) {
             painter->fillRect(box->rect, Qt::white);
@@ -240,6 +267,21 @@ QRect KitStyle::subControlRect(ComplexControl control, const QStyleOptionComplex
             default: return QRect();
             }
         }
+    if (control == CC_GroupBox) {
+        const QRect area = option->rect;
+        const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option);
+        const QString text = group ? group->text : QString();
+        const int textWidth = option->fontMetrics.horizontalAdvance(text);
+        switch (part) {
+        case SC_GroupBoxLabel:
+            return QRect(area.left() + CaptionLeft, area.top(),
+                         std::min(textWidth + 2 * CaptionPadding, area.width() - CaptionLeft - 1),
+                         option->fontMetrics.height());
+        case SC_GroupBoxFrame: return area.adjusted(0, FrameTop, 0, 0);
+        case SC_GroupBoxContents: return area.adjusted(1, FrameTop + 1, -1, -1);
+        default: return QRect();
+        }
+    }
     if (control == CC_ComboBox) {
         const QRect area = option->rect;
         const int side = dropButtonWidthOf(area);
