@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""accessible_tree.py PID: the accessibility tree of the program with that process id, as
-a screen reader reads it over AT-SPI: one line per node, "role<TAB>name", depth first.
-Exits 3 when no application of that process is on the bus, 2 when AT-SPI is missing."""
+"""accessible_tree.py PID [--focused]: the accessibility tree of the program with that
+process id, as a screen reader reads it over AT-SPI: one line per node, "role<TAB>name",
+depth first; with --focused only the node that has the keyboard focus. Exits 3 when no
+application of that process is on the bus, 2 when AT-SPI is missing."""
 import sys
 
 try:
@@ -17,10 +18,11 @@ except (ImportError, ValueError) as error:
 MAX_NODES = 5000
 
 
-def walk(node, out, seen):
+def walk(node, out, seen, focused_only=False):
     if node is None or len(seen) >= MAX_NODES:
         return
-    key = (node.get_bus_name(), node.get_path()) if hasattr(node, "get_path") else id(node)
+    # Nodes of one application differ by their object path.
+    key = getattr(node, "path", None) or id(node)
     if key in seen:
         return
     seen.add(key)
@@ -30,13 +32,18 @@ def walk(node, out, seen):
         count = node.get_child_count()
     except Exception:  # a node that went while it was read
         return
-    out.append(f"{role}\t{name}")
+    try:
+        focused = node.get_state_set().contains(Atspi.StateType.FOCUSED)
+    except Exception:
+        focused = False
+    if focused or not focused_only:
+        out.append(f"{role}\t{name}")
     for index in range(count):
         try:
             child = node.get_child_at_index(index)
         except Exception:
             continue
-        walk(child, out, seen)
+        walk(child, out, seen, focused_only)
 
 
 def main():
@@ -52,7 +59,7 @@ def main():
         except Exception:
             continue
         found = True
-        walk(application, lines, set())
+        walk(application, lines, set(), "--focused" in sys.argv[2:])
     if not found:
         sys.exit(3)
     print("\n".join(lines))

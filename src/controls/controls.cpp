@@ -132,13 +132,15 @@ void Control::setToolTipText(const QString &text)
     updateAccessibleName(m_accessibleCaption);
 }
 
-// A control with neither caption nor tip (a bar) is named by the frame it lies in.
+// A caption of signs alone (a width button's "●") says nothing read aloud: the tip names
+// such a control, and one with neither caption nor tip (a bar) is named by its frame.
 void Control::updateAccessibleName(const QString &caption)
 {
     m_accessibleCaption = caption;
     if (!m_shownBy)
         return;
-    QString name = caption.isEmpty() ? toolTip() : caption;
+    const bool readable = std::any_of(caption.begin(), caption.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    QString name = readable || toolTip().isEmpty() ? caption : toolTip();
     if (const auto *frame = qobject_cast<const QGroupBox *>(parentWidget()); frame && name.isEmpty())
         name = frame->title();
     m_shownBy->setAccessibleName(name);
@@ -426,6 +428,7 @@ void Label::setCaption(const QString &caption)
 {
     m_caption = caption;
     m_label->setText(caption);
+    updateAccessibleName(caption);
     refreshFont();
 }
 
