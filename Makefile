@@ -24,6 +24,7 @@ TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev \
   xvfb xdotool openbox trayer x11-utils x11-xserver-utils imagemagick \
   desktop-file-utils appstream groff-base passwd util-linux \
   cups cups-client poppler-utils \
+  dbus at-spi2-core libglib2.0-bin python3-gi gir1.2-atspi-2.0 \
   clang libclang-rt-14-dev \
   $(DEB_PACKAGES)
 

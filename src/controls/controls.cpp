@@ -69,6 +69,7 @@ Control::Control(const QString &name, QWidget *parentWidget, HWND parentWindow)
     setFocusPolicy(Qt::NoFocus);
     m_window = windows::createWindow(name, parentWindow);
     m_window->widget = this;
+    m_window->followsWidget = true;
     m_window->defaultHandler = [this](UINT msg, WPARAM wParam, LPARAM lParam) {
         return route(msg, wParam, lParam);
     };

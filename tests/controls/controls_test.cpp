@@ -144,6 +144,24 @@ TEST_F(ControlKit, ClicksReachTheControlUnderTheCursor)
     EXPECT_TRUE(takeEvents().empty());
 }
 
+// The widget is the truth about a control's place and visibility: moved or hidden by
+// the toolkit's own calls, the control takes the clicks at its new place, or none.
+TEST_F(ControlKit, ClicksFollowTheWidgetMovedOrHidden)
+{
+    form->label->move(300, 250);  // from (0, 200)
+    click({5, 205});
+    click({305, 255});
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"label down 1 at 75,75", "label"}));
+    EXPECT_EQ(windows::screenRect(form->label->hWnd()).topLeft(), QPoint(400, 350));
+
+    form->button->hide();
+    click({61, 51});
+    EXPECT_TRUE(takeEvents().empty()) << "a hidden button took a click";
+    form->button->show();
+    click({61, 51});
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"button"}));
+}
+
 // The bar: arrows by SmallChange, the track by LargeChange, the ends hold, and a value
 // set from code notifies too, but only when it changes.
 TEST_F(ControlKit, ScrollBarChangesNotifyAlsoFromCode)
