@@ -989,16 +989,10 @@ void TabStrip::setTab(int16_t index)
         return;
     m_tab = index;
     m_bar->setCurrentIndex(index);
-    // Only the current page's controls show and take the mouse.
-    for (int i = 0; i < Tabs(); ++i) {
-        const bool current = i == m_tab;
-        m_pages[size_t(i)]->setVisible(current);
-        // Control has no meta-object of its own: findChildren<Control *> would hand out
-        // every widget of the page, the plain frames too.
-        for (QWidget *child : m_pages[size_t(i)]->findChildren<QWidget *>())
-            if (auto *control = dynamic_cast<Control *>(child); control && control->hWnd())
-                windows::setVisible(control->hWnd(), current);
-    }
+    // Only the current page's controls show, and so take the mouse: their records follow
+    // their widgets.
+    for (int i = 0; i < Tabs(); ++i)
+        m_pages[size_t(i)]->setVisible(i == m_tab);
     update();
     fire(Click);
 }

@@ -8,9 +8,10 @@
 // accessible role and name that screen readers read; the kit's one style gives them the
 // forms' look. Real and simulated input take the same road: the widgets hand Qt's mouse
 // and key events to the window registry, and the record's message handler acts on the
-// messages that come back, setting the toolkit widget's state from there. Geometry is given in twips relative to the parent widget (a
-// frame or a tab page may lie between the control and its form); the record keeps the
-// rectangle relative to the form.
+// messages that come back, setting the toolkit widget's state from there. Geometry is
+// given in twips relative to the parent widget (a frame or a tab page may lie between
+// the control and its form). The widget is the truth about the control's place and
+// visibility: its record follows it, relative to the form.
 //
 // An event handler may do anything, even unload the form and this control with it: a
 // control calls its handler last, on a copy, and touches nothing of itself afterwards.
