@@ -25,15 +25,18 @@ QFont interfaceFont(double points)
 
 namespace {
 
-// Whether `text` in `font`, drawn into `room` with `flags`, keeps inside it. One line is
-// judged by its ink (the line's spacing may overhang, its letters and underline may not);
-// wrapped text by its lines.
+// Whether `text` in `font`, drawn into `room` with `flags`, keeps inside it: its ink (the
+// space a line keeps above and below its letters may overhang, its letters, descenders
+// and underline may not).
 bool fitsIn(const QFont &font, const QString &text, QRect room, int flags)
 {
     const QFontMetrics metrics(font);
     if (flags & Qt::TextWordWrap) {
+        // The lines' ink, from the first line's letters to the last one's: the space a line
+        // keeps above and below its letters may overhang, as it may for one line.
         const QRect needed = metrics.boundingRect(room, flags, text);
-        return needed.width() <= room.width() && needed.height() <= room.height();
+        const int spare = metrics.height() - metrics.tightBoundingRect(text).height();
+        return needed.width() <= room.width() && needed.height() - spare <= room.height();
     }
     if (metrics.horizontalAdvance(text) > room.width())
         return false;

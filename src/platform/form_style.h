@@ -17,9 +17,9 @@ QFont withPixelSize(QFont font, double points);
 
 // `font` made smaller, in whole pixels, until `text` fits `box` (a zero height or width
 // leaves that side free); `flags` are the drawing flags: the alignment, and
-// Qt::TextWordWrap to let it wrap. One line must keep its letters, descenders and
-// underline inside; wrapped lines must keep inside whole. A font that fits already is
-// returned as it is; none is made smaller than 6 pixels.
+// Qt::TextWordWrap to let it wrap. The letters, descenders and underline must keep
+// inside; the space a line keeps above and below them may overhang. A font that fits
+// already is returned as it is; none is made smaller than 6 pixels.
 QFont fittedFont(QFont font, const QString &text, QSize box, int flags = Qt::TextSingleLine);
 
 // A position or size of a window design, given in twips, on whole pixels.

@@ -34,10 +34,13 @@ TEST_F(SettingsTest, EveryTextFitsItsControl)
                 << button->objectName().toStdString();
             ++checked;
         } else if (auto *box = dynamic_cast<controls::CheckBox *>(widget)) {
+            // The lines' letters keep inside; the space above the first line's and below
+            // the last line's may overhang.
             const QRect beside(0, 0, box->width() - 17, box->height());
-            const QRect needed = QFontMetrics(box->letteringFont())
-                                     .boundingRect(beside, Qt::AlignVCenter | Qt::TextWordWrap, box->Caption());
-            EXPECT_LE(needed.height(), box->height()) << box->objectName().toStdString();
+            const QFontMetrics metrics(box->letteringFont());
+            const QRect needed = metrics.boundingRect(beside, Qt::AlignVCenter | Qt::TextWordWrap, box->Caption());
+            const int spare = metrics.height() - metrics.tightBoundingRect(box->Caption()).height();
+            EXPECT_LE(needed.height() - spare, box->height()) << box->objectName().toStdString();
             EXPECT_LE(needed.width(), beside.width()) << box->objectName().toStdString();
             ++checked;
         } else if (auto *combo = dynamic_cast<controls::ComboBox *>(widget)) {
