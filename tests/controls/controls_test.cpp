@@ -429,8 +429,9 @@ TEST(ControlKitAccessibility, RolesAndNames)
         QAccessibleInterface *node = accessibleOf(QAccessible::queryAccessibleInterface(c.control));
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->role(), c.role);
-        if (!c.accessibleName.isNull())
+        if (!c.accessibleName.isNull()) {
             EXPECT_EQ(node->text(QAccessible::Name), c.accessibleName);
+        }
     }
     QAccessibleInterface *row = accessibleOf(QAccessible::queryAccessibleInterface(&tabs));
     ASSERT_NE(row, nullptr);
