@@ -24,7 +24,8 @@ DEB_PACKAGES = dpkg-dev file
 TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev \
   xvfb xdotool openbox trayer x11-utils x11-xserver-utils imagemagick \
   desktop-file-utils appstream groff-base passwd util-linux \
-  cups cups-client poppler-utils dbus-daemon \
+  cups cups-client poppler-utils \
+  dbus dbus-daemon at-spi2-core libglib2.0-bin python3-gi gir1.2-atspi-2.0 \
   clang libclang-rt-14-dev \
   $(DEB_PACKAGES)
 

@@ -127,6 +127,15 @@ void Form5::Picばつ_Click()
     closeDialog();
 }
 
+// Escape leaves the dialog as its close picture does, wherever the keyboard is in it.
+void Form5::Form_KeyDown(int16_t &KeyCode, int16_t Shift)
+{
+    if (KeyCode == VK_ESCAPE) {
+        KeyCode = 0;
+        Picばつ_Click();
+    }
+}
+
 void Form5::Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
 {
     form_kit::dragByBody(*this, form_kit::CursorAfterDrag::Free);

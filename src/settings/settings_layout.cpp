@@ -13,6 +13,7 @@
 #include "platform/qt_input.h"
 
 #include <QFrame>
+#include <algorithm>
 #include <QWidget>
 
 namespace {
@@ -31,9 +32,6 @@ constexpr COLORREF PercentBlue = 0x00FF0000;
 // The row of tabs. The controls on a tab are designed relative to the tab control's own
 // corner, the row of tabs included; a page starts below the row.
 constexpr int TabRowTwips = 300;
-// The design's interface font sets kana narrower than the Japanese font here does; the
-// long check box captions take a smaller size so that they keep to their lines.
-constexpr double SmallCaption = 7;
 
 const palette::PenPanelDesign DialogPenPanel = {
     {QRect(40, 440, 3155, 735), "ペンの色", "ペンの色を指定します"},
@@ -151,15 +149,15 @@ void Form5::createControls()
         {.slot = FrameSlot{&hotkeys}, .parent = &tab2, .twips = {40, 440, 2580, 1335}, .caption = "ホットキー",
          .toolTip = "チェックを入れるとホットキー起動します", .fore = blue},
         {.slot = &ホイール1連打, .parent = &hotkeys, .name = "ホイール1連打", .twips = {120, 300, 2440, 240},
-         .caption = "ホイールの１クリックで起動する", .points = SmallCaption,
+         .caption = "ホイールの１クリックで起動する",
          .click = [this] { ホイール1連打_Click(); }},
         {.slot = &ホイール4連打, .parent = &hotkeys, .name = "ホイール4連打", .twips = {120, 540, 2440, 240},
-         .caption = "ホイールの４クリックで起動する", .points = SmallCaption,
+         .caption = "ホイールの４クリックで起動する",
          .click = [this] { ホイール4連打_Click(); }},
         {.slot = &Homeキー, .parent = &hotkeys, .name = "Homeキー", .twips = {120, 780, 2440, 240},
-         .caption = "Home キーで起動する", .points = SmallCaption, .click = [this] { Homeキー_Click(); }},
+         .caption = "Home キーで起動する", .click = [this] { Homeキー_Click(); }},
         {.slot = &シフトコントロール, .parent = &hotkeys, .name = "シフトコントロール", .twips = {120, 1020, 2440, 240},
-         .caption = "Shift+Ctrl　キーで起動する", .points = SmallCaption,
+         .caption = "Shift+Ctrl　キーで起動する",
          .click = [this] { シフトコントロール_Click(); }},
 
         {.slot = FrameSlot{&mainForm}, .parent = &tab2, .twips = {40, 1900, 3155, 1080},
@@ -182,7 +180,7 @@ void Form5::createControls()
         {.slot = FrameSlot{&paletteFrame}, .parent = &tab2, .twips = {40, 3040, 3155, 680},
          .caption = "設定フォーム", .fore = darkBlue},
         {.slot = &設定表示, .parent = &paletteFrame, .name = "設定表示", .twips = {120, 240, 2950, 400},
-         .caption = "カーソルが (0,0) の位置に来ても設定フォームを表示させない", .points = SmallCaption,
+         .caption = "カーソルが (0,0) の位置に来ても設定フォームを表示させない",
          .click = [this] { 設定表示_Click(); }},
     };
     kit.build(secondTab);
@@ -220,10 +218,10 @@ void Form5::createControls()
     line->show();
     const ControlRow thirdTabFoot[] = {
         {.slot = &奥側の回転, .parent = &wheel, .name = "奥側の回転", .twips = {120, 2360, 2950, 400},
-         .caption = "奥側に回転すると、設定フォームを表示する", .points = SmallCaption,
+         .caption = "奥側に回転すると、設定フォームを表示する",
          .click = [this] { 奥側の回転_Click(); }},
         {.slot = &逆回転でも使用, .parent = &wheel, .name = "逆回転でも使用", .twips = {120, 2760, 2950, 400},
-         .caption = "奥側に回転すると、手前側回転の逆順で各モードを切り換える", .points = SmallCaption,
+         .caption = "奥側に回転すると、手前側回転の逆順で各モードを切り換える",
          .click = [this] { 逆回転でも使用_Click(); }},
     };
     kit.build(thirdTabFoot);
@@ -231,6 +229,46 @@ void Form5::createControls()
     // The bars' handlers come last: their starting values above run none.
     AlphaBlend->Change = [this] { AlphaBlend_Change(); };
     フォーム不透明度->Change = [this] { フォーム不透明度_Change(); };
+
+    letterCheckBoxesAlike();
+    useFromTheKeyboard();
+}
+
+// The design's interface font sets kana narrower than the Japanese font here does, so the
+// long check box captions would not keep to their lines at the windows' size. The
+// dialog's rows of check boxes take the size at which every caption fits, so that they
+// read alike; the tall box beside the wheel order keeps the windows' size, which fits it.
+void Form5::letterCheckBoxesAlike()
+{
+    controls::CheckBox *const boxes[] = {ホイール1連打, ホイール4連打, Homeキー, シフトコントロール, アルファオン,
+                                         メインフォーム表示, 設定表示, 奥側の回転, 逆回転でも使用};
+    int pixels = interfaceFont(9).pixelSize();
+    for (controls::CheckBox *box : boxes)
+        pixels = std::min(pixels, box->letteringFont().pixelSize());
+    for (controls::CheckBox *box : boxes) {
+        QFont font = box->font();
+        font.setPixelSize(pixels);
+        box->setFont(font);
+    }
+}
+
+// The dialog works without a mouse: every control that acts is in the Tab order, in the
+// order of its design (the close picture, the tabs, the link, then the current page top
+// to bottom), and Escape reaches the form from whichever control has the keyboard.
+void Form5::useFromTheKeyboard()
+{
+    const std::vector<controls::Label *> captions = [this] {
+        std::vector<controls::Label *> plain = {Label1[TitleStrip]};
+        plain.insert(plain.end(), Label2.begin(), Label2.end());
+        plain.insert(plain.end(), Label3.begin(), Label3.end());
+        plain.insert(plain.end(), Label5.begin(), Label5.end());
+        return plain;
+    }();
+    for (controls::Control *control : m_controls.all()) {
+        if (std::find(captions.begin(), captions.end(), control) == captions.end())
+            control->setTabStop(true);
+        control->KeyDown = [this](int16_t &keyCode, int16_t shift) { Form_KeyDown(keyCode, shift); };
+    }
 }
 
 void Form5::destroyControls()
