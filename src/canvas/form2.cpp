@@ -22,6 +22,9 @@ Form2::Form2() : Form(QStringLiteral("Form2"))
     Timer1.setInputDriven([] { return shared.CurrentMode == ModeMagnified; });
     Timer2.setInterval(500);
     Timer2.setTick([this] { Timer2_Timer(); });
+    // Paging reads only Page Up and Page Down, so it sleeps while no key is down; woken, it
+    // keeps its half-second beat, and a press is paged when it always was.
+    Timer2.setInputDriven({}, Timer::WakeUp::OnItsBeat);
 }
 
 Form2::~Form2() = default;
