@@ -83,6 +83,9 @@ void Form2::destroyControls()
     Timer1.setEnabled(false);
     Timer2.setEnabled(false);
     Picture1.reset();
+    // The capture is over: its screen-sized pictures are not read again before the next
+    // capture fills them.
+    forms::store().releaseCaptureSurfaces();
 }
 
 // ---- The start of a capture ------------------------------------------------------------
@@ -93,9 +96,13 @@ void Form2::Form_Load()
     const int w = Screen::WidthPixels();
     const int h = Screen::HeightPixels();
 
-    // The eraser's clean picture.
+    // The eraser's clean picture: the frozen picture's own pixels, shared until either is
+    // drawn on, when it has the screen's size (as the copy would leave them).
     store.消しゴム用Pic.Move(0, 0, Screen::Width(), Screen::Height());
-    BitBlt(store.消しゴム用Pic.hDC(), 0, 0, w, h, store.Picture1.hDC(), 0, 0, SRCCOPY);
+    if (store.Picture1.pixelWidth() == w && store.Picture1.pixelHeight() == h)
+        store.消しゴム用Pic.setPicture(store.Picture1.Image());
+    else
+        BitBlt(store.消しゴム用Pic.hDC(), 0, 0, w, h, store.Picture1.hDC(), 0, 0, SRCCOPY);
 
     shared.RotateCount = 0;
     shared.MagnifyLevel = 1;

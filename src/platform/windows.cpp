@@ -430,6 +430,11 @@ void composeScreen(QImage &target, QRect area)
             paintWindow(target, hwnd, area);
 }
 
+void releaseScreenCopy()
+{
+    registry().screenCopy = QImage();
+}
+
 QImage &composeWholeScreen()
 {
     QImage &copy = registry().screenCopy;

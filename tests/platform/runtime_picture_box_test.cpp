@@ -592,7 +592,7 @@ TEST_F(WindowedBox, AutoRedrawDecidesWhereDrawingLands)
     box->Line(0, 150, 600, 150, RGB(255, 0, 0));  // AutoRedraw on: both pictures
     EXPECT_EQ(pixel(box->Image(), 20, 10), 0xffff0000u);
     EXPECT_EQ(pixel(box->surface(), 20, 10), 0xffff0000u);
-    EXPECT_NE(box->hDC()->image, &box->surface());  // the persistent picture's DC
+    EXPECT_EQ(box->hDC()->image->constBits(), box->Image().constBits());  // the persistent picture's DC
 
     box->setPicture(capture);
     box->setAutoRedraw(false);  // the first press

@@ -10,7 +10,19 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform::x11 {
+
+namespace {
+
+// The shared segment holds a band of whole screen rows of about this many bytes, not the
+// whole screen: the screen is read band by band, each converted into the destination
+// while it is still in the cache, and the segment costs little memory between grabs.
+constexpr size_t BandBytes = size_t(2) << 20;
+
+}  // namespace
 
 struct DesktopGrabber::State {
     Display *display = nullptr;
@@ -29,8 +41,16 @@ struct DesktopGrabber::State {
         shared = SharedMemory::Unavailable;
         if (!XShmQueryExtension(display))
             return;
+        // One row first, to learn the row's length in bytes.
+        XImage *row = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment,
+                                      unsigned(screen.width()), 1);
+        if (!row)
+            return;
+        const size_t rowBytes = size_t(std::max(1, row->bytes_per_line));
+        XDestroyImage(row);
+        const int bandRows = int(std::clamp<size_t>(BandBytes / rowBytes, 1, size_t(screen.height())));
         XImage *image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment,
-                                        unsigned(screen.width()), unsigned(screen.height()));
+                                        unsigned(screen.width()), unsigned(bandRows));
         if (!image)
             return;
         segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(image->height),
@@ -43,6 +63,8 @@ struct DesktopGrabber::State {
         segment.readOnly = False;
         bool attached = false;
         if (segment.shmaddr != reinterpret_cast<char *>(-1)) {
+            // Its memory now, so that no grab waits for the system to hand it out.
+            std::memset(segment.shmaddr, 0, size_t(image->bytes_per_line) * size_t(image->height));
             // A server on another machine refuses the segment with an error, not a reply.
             ErrorTrap trap(display);
             XShmAttach(display, &segment);
@@ -62,27 +84,33 @@ struct DesktopGrabber::State {
         shared = SharedMemory::Ready;
     }
 
-    // Reads `area` through the shared segment, rows of `area.width()` pixels.
+    // Reads `area` through the shared segment, band by band, rows of `area.width()`
+    // pixels each.
     bool readShared(QImage &into, QRect area)
     {
         if (shared == SharedMemory::Untried)
             attachSharedMemory();
-        if (shared != SharedMemory::Ready)
+        if (shared != SharedMemory::Ready || sharedImage->bits_per_pixel < 8)
             return false;
-        // The segment holds the whole screen; a smaller request uses its start with
-        // shorter rows.
+        // A narrower request uses the segment's start with shorter rows.
         const int fullWidth = sharedImage->width, fullHeight = sharedImage->height;
         const int fullStride = sharedImage->bytes_per_line;
+        const int rowBytes = area.width() * (sharedImage->bits_per_pixel / 8);
+        const int bandRows = std::max(1, int(size_t(fullStride) * size_t(fullHeight) / size_t(rowBytes)));
         sharedImage->width = area.width();
-        sharedImage->height = area.height();
-        sharedImage->bytes_per_line = area.width() * (sharedImage->bits_per_pixel / 8);
-        // A refused request is an error, which would otherwise end the process.
-        ErrorTrap trap(display);
-        const bool answered = XShmGetImage(display, root, sharedImage, area.x(), area.y(), AllPlanes);
-        const bool ok = trap.finish() == 0 && answered;
-        if (ok)
-            store(into, sharedImage, area);
-        else
+        sharedImage->bytes_per_line = rowBytes;
+        bool ok = true;
+        for (int top = area.top(); ok && top <= area.bottom(); top += bandRows) {
+            const QRect band(area.x(), top, area.width(), std::min(bandRows, area.bottom() + 1 - top));
+            sharedImage->height = band.height();
+            // A refused request is an error, which would otherwise end the process.
+            ErrorTrap trap(display);
+            const bool answered = XShmGetImage(display, root, sharedImage, band.x(), band.y(), AllPlanes);
+            ok = trap.finish() == 0 && answered;
+            if (ok)
+                store(into, sharedImage, band);
+        }
+        if (!ok)
             qWarning("%s: the shared-memory grab failed; reading the plain way", __func__);
         sharedImage->width = fullWidth;
         sharedImage->height = fullHeight;
