@@ -11,6 +11,7 @@
 #include "toolbar/form1.h"
 #include "wheel/mouse_wheel.h"
 
+#include <QPalette>
 #include <QWidget>
 
 Form2::Form2() : Form(QStringLiteral("Form2"))
@@ -44,6 +45,15 @@ void Form2::createControls()
     // seen, so the toolkit need not paint it under every frame.
     widget()->setAttribute(Qt::WA_OpaquePaintEvent);
     widget()->setAttribute(Qt::WA_NoSystemBackground);
+    // Nothing on the canvas takes the toolkit's colours, so its window looks the same
+    // active and inactive; with colour groups that differ, the toolkit repaints the
+    // whole screen-sized window when it becomes active, right after its first frame.
+    QPalette palette = widget()->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colourRole = QPalette::ColorRole(role);
+        palette.setBrush(QPalette::Inactive, colourRole, palette.brush(QPalette::Active, colourRole));
+    }
+    widget()->setPalette(palette);
 
     // At (0, 0); the load handler gives it the starting picture and with it its size.
     Picture1 = std::make_unique<PictureBox>(PictureBox::Kind::Windowed, widget(), hWnd());

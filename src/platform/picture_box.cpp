@@ -162,6 +162,12 @@ protected:
         return image;
     }
 
+    // The view draws no focus mark, so the focus moving in or out changes nothing on
+    // it; the default handlers would repaint the whole box (a full screen on the canvas,
+    // which gets the focus just after its first frame).
+    void focusInEvent(QFocusEvent *) override {}
+    void focusOutEvent(QFocusEvent *) override {}
+
     // After each delivery the box (and this view) may be gone: a key can end the capture.
     void mousePressEvent(QMouseEvent *event) override
     {

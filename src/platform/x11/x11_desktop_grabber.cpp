@@ -20,7 +20,7 @@ namespace {
 // The shared segment holds a band of whole screen rows of about this many bytes, not the
 // whole screen: the screen is read band by band, each converted into the destination
 // while it is still in the cache, and the segment costs little memory between grabs.
-constexpr size_t BandBytes = size_t(2) << 20;
+constexpr size_t BandBytes = size_t(4) << 20;
 
 }  // namespace
 
