@@ -77,6 +77,8 @@ public:
     // it, and a resize or a new picture needs none. A buffer that no later step reads
     // costs no memory between captures this way.
     void releasePixels();
+    // False while the pixels are released and not made again.
+    bool holdsPixels() const { return !m_pixelsPending; }
     // A hidden box only: gives it this size and makes sure it holds pixels of its own,
     // with their memory touched, for a writer that replaces every one of them next (a
     // screen copy). Pixels it already holds alone at that size are left as they are; new
