@@ -433,6 +433,14 @@ void composeScreen(QImage &target, QRect area)
 void releaseScreenCopy()
 {
     registry().screenCopy = QImage();
+    if (platform::hasBackend())
+        platform::screen().releaseGrabMemory();
+}
+
+void prepareScreenCopy()
+{
+    if (platform::hasBackend())
+        platform::screen().prepareGrab();
 }
 
 QImage &composeWholeScreen()

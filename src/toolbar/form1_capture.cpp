@@ -11,6 +11,7 @@
 #include "app/picture_folders.h"
 #include "app/shared_state.h"
 #include "canvas/form2.h"
+#include "platform/windows.h"
 #include "raster/raster.h"
 #include "settings/form5.h"
 
@@ -110,12 +111,13 @@ void Form1::AwaitWheelPress4()
     }
 }
 
-// The frozen picture gets its memory while the toolbar leaves the screen, so that the
-// screen copy after the wait writes into pages that are already there.
+// The frozen picture and the desktop grab get their memory while the toolbar leaves the
+// screen, so that the screen copy after the wait writes into pages that are already there.
 void Form1::waitPreparingFrozenPicture(int ms)
 {
     SleepDoing(ms, [] {
         forms::store().Picture1.preparePixelsForOverwrite(Screen::Width(), Screen::Height());
+        windows::prepareScreenCopy();
     });
 }
 

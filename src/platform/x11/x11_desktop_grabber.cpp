@@ -118,6 +118,19 @@ struct DesktopGrabber::State {
         return ok;
     }
 
+    void detachSharedMemory()
+    {
+        if (!sharedImage)
+            return;
+        XShmDetach(display, &segment);
+        XSync(display, False);
+        shmdt(segment.shmaddr);
+        sharedImage->data = nullptr;
+        XDestroyImage(sharedImage);
+        sharedImage = nullptr;
+        segment = {};
+    }
+
     bool readPlain(QImage &into, QRect area)
     {
         ErrorTrap trap(display);
@@ -175,13 +188,7 @@ DesktopGrabber::~DesktopGrabber()
     State &s = *m_state;
     if (!s.display)
         return;
-    if (s.sharedImage) {
-        XShmDetach(s.display, &s.segment);
-        XSync(s.display, False);
-        shmdt(s.segment.shmaddr);
-        s.sharedImage->data = nullptr;
-        XDestroyImage(s.sharedImage);
-    }
+    s.detachSharedMemory();
     XCloseDisplay(s.display);
 }
 
@@ -193,6 +200,31 @@ bool DesktopGrabber::isOpen() const
 QSize DesktopGrabber::screenSize() const
 {
     return m_state->screen;
+}
+
+void DesktopGrabber::prepare()
+{
+    State &s = *m_state;
+    if (!s.display || s.shared != State::SharedMemory::Untried)
+        return;
+    s.attachSharedMemory();
+    if (s.shared != State::SharedMemory::Ready)
+        return;
+    // One band read now, whatever it holds: the server's first writes into a new segment
+    // cost it a page fault each, which the grab would otherwise wait for.
+    ErrorTrap trap(s.display);
+    XShmGetImage(s.display, s.root, s.sharedImage, 0, 0, AllPlanes);
+    trap.finish();
+}
+
+void DesktopGrabber::releaseSharedMemory()
+{
+    State &s = *m_state;
+    if (!s.display || s.shared != State::SharedMemory::Ready)
+        return;
+    s.detachSharedMemory();
+    // Tried again at the next grab: the server took the segment once.
+    s.shared = State::SharedMemory::Untried;
 }
 
 bool DesktopGrabber::usesSharedMemory() const
