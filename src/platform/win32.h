@@ -78,6 +78,9 @@ public:
     virtual void imageChanged(const QImage *image, QRect rect) = 0;
     // The colour ExtFloodFill fills with.
     virtual COLORREF floodFillColour() const = 0;
+    // True when no window shows the owner's surfaces, so that a copy of the screen may be
+    // composed straight into them.
+    virtual bool isHiddenBuffer() const { return false; }
 
 protected:
     ~SurfaceOwner() = default;
@@ -204,6 +207,9 @@ int ReleaseDC(HWND hwnd, HDC hdc);
 // SRCCOPY only (another raster operation fails). The destination's owner, if any, is
 // told the rectangle that changed.
 BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop);
+// What BitBlt(dst, x, y, cx, cy, GetDC(0), x, y, SRCCOPY) leaves in dst, with the screen
+// composed straight into dst when that is a hidden buffer: no copy of the screen between.
+BOOL composeScreenInto(HDC dst, int x, int y, int cx, int cy);
 BOOL StretchBlt(HDC dst, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc,
                 int ySrc, int wSrc, int hSrc, DWORD rop);
 // `blendFunction` is the four bytes BlendOp, BlendFlags, SourceConstantAlpha,

@@ -449,6 +449,19 @@ void composeScreen(QImage &target, QRect area)
             paintWindow(target, hwnd, area);
 }
 
+void releaseScreenCopy()
+{
+    registry().screenCopy = QImage();
+    if (platform::hasBackend())
+        platform::screen().releaseGrabMemory();
+}
+
+void prepareScreenCopy()
+{
+    if (platform::hasBackend())
+        platform::screen().prepareGrab();
+}
+
 QImage &composeWholeScreen()
 {
     QImage &copy = registry().screenCopy;

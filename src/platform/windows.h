@@ -104,6 +104,13 @@ void composeScreen(QImage &target, QRect area);
 // The whole screen composed into the registry's screen copy, which is reused from call
 // to call (allocated again only when the screen size changes), and returned.
 QImage &composeWholeScreen();
+// Gives the screen copy's memory back, and what the desktop grab keeps besides; the next
+// composeWholeScreen makes it again. The screen DC of an earlier GetDC(0) holds no pixels
+// after this.
+void releaseScreenCopy();
+// Makes ready what the desktop grab needs besides its destination, ahead of a copy of the
+// screen.
+void prepareScreenCopy();
 
 // Mouse capture: while a button is held the window that got the press receives the
 // moves and the release. Set by a press, cleared when no button is down any more.

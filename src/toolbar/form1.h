@@ -114,6 +114,7 @@ protected:
 private:
     // The starts of a capture and the stores of a buffer (form1_capture.cpp).
     static void copyScreenInto(PictureBox &picture);
+    static void waitPreparingFrozenPicture(int ms);
     static void openCanvas();
     // One of the three screen-buffer buttons (form1_buffers.cpp).
     void bufferClicked(int number);

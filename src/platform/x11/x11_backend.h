@@ -49,6 +49,8 @@ public:
     // ---- ScreenService ----
     QSize screenSize() const override;
     void grabDesktop(QImage &into, QRect area) override;
+    void prepareGrab() override;
+    void releaseGrabMemory() override;
 
     // ---- InputService ----
     bool isKeyDown(int vk) override;
