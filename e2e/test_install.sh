@@ -1,6 +1,6 @@
 # What an install lays out: `make install` and `cmake --install` into a DESTDIR, each
-# with its prefix, give exactly the expected files; the launcher and the program are
-# executable; the desktop entry, the AppStream metadata and the manual page pass their
+# with its prefix, give exactly the expected files; the program is executable in bin/
+# and answers --version with the build's version; the desktop entry, the AppStream metadata and the manual page pass their
 # validators; every icon is the size its folder says, and the desktop entry names the
 # icon, the command and the window class the program's windows have. Sourced by run.sh
 # with lib.sh.
@@ -16,7 +16,6 @@ done
 expected_files() {
     cat <<'EOF'
 bin/inkveil
-lib/inkveil/inkveil
 share/applications/inkveil.desktop
 share/icons/hicolor/128x128/apps/inkveil.png
 share/icons/hicolor/16x16/apps/inkveil.png
@@ -28,7 +27,7 @@ share/icons/hicolor/48x48/apps/inkveil.png
 share/icons/hicolor/64x64/apps/inkveil.png
 share/icons/hicolor/scalable/apps/inkveil.svg
 share/man/man1/inkveil.1.gz
-share/metainfo/org.inkveil.Inkveil.metainfo.xml
+share/metainfo/@APP_ID@.metainfo.xml
 EOF
 }
 
@@ -41,13 +40,11 @@ check_tree() {  # destdir prefix how
     local root=$1$2 how=$3
     [ -d "$root" ] || fail "$how: nothing was installed under $2"
     expect_equal "$(cd "$1" && find . ! -type d | sed -e 's|^\./||' | sort)" \
-        "$(expected_files | sed -e "s|^|${2#/}/|" | sort)" "$how: the installed files"
-    [ -x "$root/bin/inkveil" ] && [ -x "$root/lib/inkveil/inkveil" ] \
-        || fail "$how: the launcher and the program should be executable"
-    sh -n "$root/bin/inkveil" || fail "$how: the launcher is not a valid POSIX sh script"
-    head -n 1 "$root/bin/inkveil" | grep -qx '#!/bin/sh' || fail "$how: the launcher should run with /bin/sh"
-    "$root/lib/inkveil/inkveil" --version | grep -q '^Inkveil ' \
-        || fail "$how: the installed program should answer --version"
+        "$(expected_files | sed -e "s|@APP_ID@|$(cache_value INKVEIL_APP_ID)|" -e "s|^|${2#/}/|" | sort)" \
+        "$how: the installed files"
+    [ -x "$root/bin/inkveil" ] || fail "$how: the program should be executable"
+    expect_equal "$("$root/bin/inkveil" --version)" "Inkveil $(project_version)" \
+        "$how: the installed program's --version"
 
     local desktop=$root/share/applications/inkveil.desktop
     desktop-file-validate "$desktop" >"$ARTIFACTS/desktop-file-validate.log" 2>&1 \
@@ -61,13 +58,18 @@ check_tree() {  # destdir prefix how
     expect_equal "$(desktop_value "$desktop" StartupWMClass)" "$(program_window_class)" \
         "$how: StartupWMClass against the class of the program's windows"
 
-    local metainfo=$root/share/metainfo/org.inkveil.Inkveil.metainfo.xml
+    local metainfo=$root/share/metainfo/$(cache_value INKVEIL_APP_ID).metainfo.xml
     appstreamcli validate --no-net "$metainfo" >"$ARTIFACTS/appstream.log" 2>&1 \
         || fail "$how: appstreamcli validate: $(cat "$ARTIFACTS/appstream.log")"
     appstreamcli validate-tree --no-net "$1" >"$ARTIFACTS/appstream-tree.log" 2>&1 \
         || fail "$how: appstreamcli validate-tree: $(cat "$ARTIFACTS/appstream-tree.log")"
     grep -q "<release version=\"$(project_version)\"" "$metainfo" \
         || fail "$how: the metadata should name the release $(project_version)"
+    expect_equal "$(grep -c '<release ' "$metainfo")" 1 "$how: releases in the metadata"
+    grep -q "<id>$(cache_value INKVEIL_APP_ID)</id>" "$metainfo" \
+        || fail "$how: the metadata's id should be $(cache_value INKVEIL_APP_ID)"
+    grep -q '<project_license>MIT</project_license>' "$metainfo" \
+        || fail "$how: the metadata should name the MIT licence"
 
     # groff -ww warns about every questionable request; a clean page prints nothing.
     local warnings
@@ -83,9 +85,10 @@ check_tree() {  # destdir prefix how
     done
 }
 
-project_version() {
-    sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$INKVEIL_BUILD_DIR/CMakeCache.txt"
+cache_value() {  # name
+    sed -n "s/^$1:[A-Z]*=//p" "$INKVEIL_BUILD_DIR/CMakeCache.txt"
 }
+project_version() { cache_value CMAKE_PROJECT_VERSION; }
 
 # The class (second part of WM_CLASS) of the program's toolbar, shown from the tray.
 WINDOW_CLASS=
