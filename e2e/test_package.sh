@@ -83,7 +83,7 @@ build_id=$(readelf -n "$program" | sed -n 's/^ *Build ID: *//p')
 [ -n "$build_id" ] || fail "the program should carry a build id"
 symbols=$debug_root/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
 [ -f "$symbols" ] || fail "inkveil-dbgsym should hold the symbols of build id $build_id: $(dpkg-deb -c "$dbgsym")"
-readelf -S -W "$symbols" | grep -q '\.debug_info ' || fail "the symbols file should hold the debug information"
+readelf -S -W "$symbols" 2>/dev/null | grep -q '\.debug_info ' || fail "the symbols file should hold the debug information"
 
 note "the licence, the changelog and the metadata"
 copyright=$root/usr/share/doc/inkveil/copyright
