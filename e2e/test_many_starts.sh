@@ -1,12 +1,25 @@
 # Many starts at the same instant, 20 rounds of 20: exactly one stays resident, with one
 # tray icon; every other shows the message that the program cannot run twice and, once
-# it is dismissed, ends with status 0. Then the same with the lock file in the way (a
+# it is dismissed (all boxes of a round at once), ends with status 0. Then the same with the lock file in the way (a
 # folder or a link at its path, no folder where one can be made): two starts at the
 # same instant still leave one instance, which says on standard error what was in the
 # way, and nothing is made through a link. Sourced by run.sh with lib.sh.
 
 STARTS=20
 ROUNDS=20
+
+# dismiss_box PID BOX: presses Return in the message box BOX of the refused start PID
+# until that start has ended (for at most 20 s). The key goes to the box's window itself,
+# not to whichever window has the focus, so that boxes dismissed at the same time never
+# take each other's keys; a key sent before the box can take it is sent again.
+dismiss_box() {
+    local attempt
+    for ((attempt = 0; attempt < 20; attempt++)); do
+        is_running "$1" || return 0
+        xdotool key --window "$2" Return 2>/dev/null
+        wait_for "! is_running $1" 1 && return 0
+    done
+}
 
 # starts_at_once LABEL COUNT [VAR=value...]: COUNT starts at the same instant, with the
 # variables set; all but one show their message and end with status 0 once it is
@@ -40,10 +53,16 @@ starts_at_once() {
     expect_equal "${#boxes[@]}" $((starts - 1)) "$label: refused starts showing their message"
     expect "[ \"\$(tray_icon_count)\" -eq 1 ]" 10 "$label: one tray icon"
 
-    # Each box is dismissed as a user does it: activated, then Return.
+    # The boxes are dismissed all at once, each with Return sent to its own window, so
+    # that a round takes as long as the slowest box rather than the sum of them.
+    local dismissers=()
     for entry in "${boxes[@]}"; do
-        pid=${entry%%:*}
-        dismiss_refused_start "$pid"
+        dismiss_box "${entry%%:*}" "${entry#*:}" &
+        dismissers+=($!)
+    done
+    wait "${dismissers[@]}"
+    for entry in "${boxes[@]}"; do
+        exit_status_of "${entry%%:*}" 10
         expect_equal "$?" 0 "$label: exit status of a refused start after its message"
     done
     RESIDENT=
