@@ -14,8 +14,8 @@ BUILD_PACKAGES = build-essential cmake ninja-build pkg-config \
   libx11-dev libxi-dev libxtst-dev libxext-dev libcups2-dev
 # Running it: Qt's X11 platform plugin, the cursor library it loads, and the opener.
 RUN_PACKAGES = qt6-qpa-plugins libxcb-cursor0 xdg-utils
-# The Japanese interface font, for make run only: the program falls back to the
-# desktop's sans without it and no test looks at glyphs, so make test leaves out its
+# The Japanese interface font, for make deps and make run: the program falls back to
+# the desktop's sans without it and no test looks at glyphs, so make test leaves out its
 # 91 MB. The package recommends it.
 FONT_PACKAGES = fonts-noto-cjk
 # Making the Debian package (make deb) and checking it.
@@ -49,21 +49,22 @@ define install_missing
 	else echo "All packages present."; fi
 endef
 
-.PHONY: deps run-deps test-deps deb-deps fuzz-deps configure-program configure-tests program build test bench \
+.PHONY: deps program-deps test-deps deb-deps fuzz-deps configure-program configure-tests program build test bench \
   run display-check install deb clean configure-sanitize test-sanitize test-replay \
   configure-fuzz fuzz
 
 # What each target installs first (only what is missing):
-#   make program, run, install   BUILD_PACKAGES RUN_PACKAGES (run also FONT_PACKAGES)
+#   make deps, run               BUILD_PACKAGES RUN_PACKAGES FONT_PACKAGES
+#   make program, install        BUILD_PACKAGES RUN_PACKAGES
 #   make deb                     BUILD_PACKAGES DEB_PACKAGES
 #   make build, test, bench      BUILD_PACKAGES RUN_PACKAGES TEST_PACKAGES
 #   make test-sanitize           the same as make test
 #   make fuzz                    the same and FUZZ_PACKAGES
 deps:
-	$(call install_missing,$(BUILD_PACKAGES) $(RUN_PACKAGES))
-
-run-deps:
 	$(call install_missing,$(BUILD_PACKAGES) $(RUN_PACKAGES) $(FONT_PACKAGES))
+
+program-deps:
+	$(call install_missing,$(BUILD_PACKAGES) $(RUN_PACKAGES))
 
 test-deps:
 	$(call install_missing,$(BUILD_PACKAGES) $(RUN_PACKAGES) $(TEST_PACKAGES))
@@ -84,7 +85,7 @@ configure-tests:
 	else $(CONFIGURE) -DBUILD_TESTING=ON; fi
 
 # The program and what is installed with it.
-program: deps configure-program
+program: program-deps configure-program
 	cmake --build $(BUILD) -j $(JOBS) --target inkveil inkveil_manual
 
 # Everything: the program, the tests and the benchmarks.
@@ -119,7 +120,7 @@ display-check:
 	@if command -v xdpyinfo >/dev/null 2>&1 && ! xdpyinfo >/dev/null 2>&1; then \
 	  echo "make run: cannot open the X11 display \"$$DISPLAY\"" >&2; exit 1; fi
 
-run: display-check run-deps
+run: display-check deps
 	@$(MAKE) --no-print-directory program
 	$(BUILD)/inkveil
 
