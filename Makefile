@@ -4,9 +4,9 @@ JOBS    ?= $(shell nproc)
 PREFIX  ?= /usr/local
 DESTDIR ?=
 
-# Debian packages, by what needs them. Installed without their recommends: xdg-utils
-# alone is what the program runs to open folders and addresses, without the terminal
-# emulator and helpers that it recommends.
+# Debian packages, by what needs them, installed without their recommends: of xdg-utils
+# the program runs xdg-open alone, to open folders and addresses, and needs none of the
+# helpers that xdg-utils recommends.
 #
 # Building the program:
 BUILD_PACKAGES = build-essential cmake ninja-build pkg-config \
@@ -49,9 +49,9 @@ define install_missing
 	else echo "All packages present."; fi
 endef
 
-.PHONY: deps program-deps test-deps deb-deps fuzz-deps configure-program configure-tests program build test bench \
-  run display-check install deb clean configure-sanitize test-sanitize test-replay \
-  configure-fuzz fuzz
+.PHONY: deps program-deps test-deps deb-deps fuzz-deps \
+  configure-program configure-tests program build test bench run display-check install \
+  deb clean configure-sanitize test-sanitize test-replay configure-fuzz fuzz
 
 # What each target installs first (only what is missing):
 #   make deps, run               BUILD_PACKAGES RUN_PACKAGES FONT_PACKAGES

@@ -1,9 +1,10 @@
 # Many starts at the same instant, 20 rounds of 20: exactly one stays resident, with one
 # tray icon; every other shows the message that the program cannot run twice and, once
-# it is dismissed (all boxes of a round at once), ends with status 0. Then the same with the lock file in the way (a
-# folder or a link at its path, no folder where one can be made): two starts at the
-# same instant still leave one instance, which says on standard error what was in the
-# way, and nothing is made through a link. Sourced by run.sh with lib.sh.
+# it is dismissed (all boxes of a round at once), ends with status 0. Then the same with
+# the lock file in the way (a folder or a link at its path, no folder where one can be
+# made): two starts at the same instant still leave one instance, which says on standard
+# error what was in the way, and nothing is made through a link. Sourced by run.sh with
+# lib.sh.
 
 STARTS=20
 ROUNDS=20
@@ -34,8 +35,9 @@ starts_at_once() {
     for ((i = 1; i <= starts; i++)); do
         logs+=("$ARTIFACTS/$label-$i.log")
         # Each waits at the gate, so that all of them start together once it opens.
-        (: >"$gate.waiting-$i"; while [ ! -e "$gate" ]; do sleep 0.002; done; exec env "$@" "$INKVEIL") \
-            >"$ARTIFACTS/$label-$i.log" 2>&1 &
+        (: >"$gate.waiting-$i"
+         while [ ! -e "$gate" ]; do sleep 0.002; done
+         exec env "$@" "$INKVEIL") >"$ARTIFACTS/$label-$i.log" 2>&1 &
         pids+=($!)
         track_process "$!"
     done
