@@ -65,7 +65,9 @@ starts_at_once() {
         sleep 0.1
     done
     expect_equal "${#boxes[@]}" $((starts - 1)) "$label: refused starts showing their message"
-    expect "[ \"\$(tray_icon_count)\" -eq 1 ]" 10 "$label: one tray icon"
+    # The poll above ended on one tray icon unless it ran out of time; a count of the
+    # tray's icons walks every window, so it is not taken again for nothing.
+    [ "$SECONDS" -lt "$deadline" ] || expect "[ \"\$(tray_icon_count)\" -eq 1 ]" 10 "$label: one tray icon"
 
     # The boxes are dismissed all at once, each with Return sent to its own window, so
     # that a round takes as long as the slowest box rather than the sum of them.
