@@ -121,8 +121,8 @@ while IFS='|' read -r name session; do
     expect_equal "$?" 1 "$name: exit status without a display"
     err=$ARTIFACTS/run-$RUNS.err
     expect_equal "$(wc -l <"$err")" 1 "$name: lines on standard error ($(cat "$err"))"
-    grep -q 'X11' "$err" && grep -q 'XWayland' "$err" \
-        || fail "$name: '$(cat "$err")' should say that X11 or XWayland is needed"
+    grep -q 'X11' "$err" && grep -q 'DISPLAY' "$err" \
+        || fail "$name: '$(cat "$err")' should say that an X11 display is needed"
 done <<'EOF'
 in an X11 session|x11
 in a Wayland session|wayland

@@ -1,6 +1,7 @@
 # What an install lays out: `make install` and `cmake --install` into a DESTDIR, each
 # with its prefix, give exactly the expected files; the program is in bin/ itself (no
-# launcher, no copy) and the session bus's service file starts it from there; the desktop entry, the AppStream metadata and the manual page pass their
+# launcher, no copy), answers --version with the build's version, and the session bus's
+# service file starts it from there; the desktop entry, the AppStream metadata and the manual page pass their
 # validators; every icon is the size its folder says, and the desktop entry names the
 # icon, the command and the window class the program's windows have. Sourced by run.sh
 # with lib.sh.
@@ -28,7 +29,7 @@ share/icons/hicolor/48x48/apps/inkveil.png
 share/icons/hicolor/64x64/apps/inkveil.png
 share/icons/hicolor/scalable/apps/inkveil.svg
 share/man/man1/inkveil.1.gz
-share/metainfo/org.inkveil.Inkveil.metainfo.xml
+share/metainfo/@APP_ID@.metainfo.xml
 EOF
 }
 
@@ -41,12 +42,13 @@ check_tree() {  # destdir prefix how
     local root=$1$2 how=$3
     [ -d "$root" ] || fail "$how: nothing was installed under $2"
     expect_equal "$(cd "$1" && find . ! -type d | sed -e 's|^\./||' | sort)" \
-        "$(expected_files | sed -e "s|@APP_ID@|$(app_id)|" -e "s|^|${2#/}/|" | sort)" "$how: the installed files"
+        "$(expected_files | sed -e "s|@APP_ID@|$(app_id)|" -e "s|^|${2#/}/|" | sort)" \
+        "$how: the installed files"
     [ -x "$root/bin/inkveil" ] || fail "$how: the program should be executable"
     file -b "$root/bin/inkveil" | grep -q '^ELF' \
         || fail "$how: bin/inkveil should be the program itself: $(file -b "$root/bin/inkveil")"
-    "$root/bin/inkveil" --version | grep -q '^Inkveil ' \
-        || fail "$how: the installed program should answer --version"
+    expect_equal "$("$root/bin/inkveil" --version)" "Inkveil $(project_version)" \
+        "$how: the installed program's --version"
 
     local service=$root/share/dbus-1/services/$(app_id).service
     expect_equal "$(sed -n 's/^Name=//p' "$service")" "$(app_id)" "$how: the bus name of the service file"
@@ -65,13 +67,18 @@ check_tree() {  # destdir prefix how
     expect_equal "$(desktop_value "$desktop" StartupWMClass)" "$(program_window_class)" \
         "$how: StartupWMClass against the class of the program's windows"
 
-    local metainfo=$root/share/metainfo/org.inkveil.Inkveil.metainfo.xml
+    local metainfo=$root/share/metainfo/$(cache_value INKVEIL_APP_ID).metainfo.xml
     appstreamcli validate --no-net "$metainfo" >"$ARTIFACTS/appstream.log" 2>&1 \
         || fail "$how: appstreamcli validate: $(cat "$ARTIFACTS/appstream.log")"
     appstreamcli validate-tree --no-net "$1" >"$ARTIFACTS/appstream-tree.log" 2>&1 \
         || fail "$how: appstreamcli validate-tree: $(cat "$ARTIFACTS/appstream-tree.log")"
     grep -q "<release version=\"$(project_version)\"" "$metainfo" \
         || fail "$how: the metadata should name the release $(project_version)"
+    expect_equal "$(grep -c '<release ' "$metainfo")" 1 "$how: releases in the metadata"
+    grep -q "<id>$(cache_value INKVEIL_APP_ID)</id>" "$metainfo" \
+        || fail "$how: the metadata's id should be $(cache_value INKVEIL_APP_ID)"
+    grep -q '<project_license>MIT</project_license>' "$metainfo" \
+        || fail "$how: the metadata should name the MIT licence"
 
     # groff -ww warns about every questionable request; a clean page prints nothing.
     local warnings
@@ -87,13 +94,12 @@ check_tree() {  # destdir prefix how
     done
 }
 
-app_id() {
-    sed -n 's/^INKVEIL_APP_ID:STRING=//p' "$INKVEIL_BUILD_DIR/CMakeCache.txt"
+cache_value() {  # name
+    sed -n "s/^$1:[A-Z]*=//p" "$INKVEIL_BUILD_DIR/CMakeCache.txt"
 }
-
-project_version() {
-    sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$INKVEIL_BUILD_DIR/CMakeCache.txt"
+app_id() { cache_value INKVEIL_APP_ID; }
 }
+project_version() { cache_value CMAKE_PROJECT_VERSION; }
 
 # The class (second part of WM_CLASS) of the program's toolbar, shown from the tray.
 WINDOW_CLASS=

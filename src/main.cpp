@@ -269,9 +269,7 @@ int main(int argc, char *argv[])
 
     const char *display = std::getenv("DISPLAY");
     if (!display || !*display) {
-        std::fputs("Inkveil needs an X11 display, from an X11 session or XWayland "
-                   "(DISPLAY is not set)\n",
-                   stderr);
+        std::fputs("Inkveil needs an X11 session's display (DISPLAY is not set)\n", stderr);
         return 1;
     }
     // Checked before Qt starts, which would abort with a page of advice instead.
@@ -280,8 +278,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
-        std::fputs("Inkveil: this is a Wayland session; the hotkeys and captures see only "
-                   "the programs that run on X11 (XWayland)\n",
+        std::fputs("Inkveil: this is a Wayland session, and Inkveil runs on X11 sessions "
+                   "only: here its hotkeys see only the programs that run on X11 and a "
+                   "capture can come out black\n",
                    stderr);
     // Screen metrics are device pixels: no desktop scaling of the canvas.
     qputenv("QT_QPA_PLATFORM", "xcb");

@@ -49,7 +49,9 @@ constexpr form_kit::BarRange OpacityBar{.min = 10, .max = 100, .start = 64, .lar
 
 }  // namespace
 
-const QString Form5::WebAddress = QStringLiteral("https://inkveil.example.org");
+// The project's web address and version come from the build configuration, which names
+// them once for the program, the package and the desktop's metadata.
+const QString Form5::WebAddress = QStringLiteral(INKVEIL_HOMEPAGE);
 
 void Form5::createControls()
 {
@@ -70,7 +72,7 @@ void Form5::createControls()
     // ---- Title, close button, tabs, web link ----
     const ControlRow head[] = {
         {.slot = &Label1[TitleStrip], .parent = &face, .name = "Label1(0)", .twips = {30, 25, 3045, 250},
-         .caption = "Inkveil v1.44", .fore = Qt::white, .back = title, .points = 9.75,
+         .caption = "Inkveil v" INKVEIL_VERSION, .fore = Qt::white, .back = title, .points = 9.75,
          .alignment = Qt::AlignCenter},
         {.slot = &Picばつ, .parent = &face, .name = "Picばつ", .twips = {3040, 30, 255, 255},
          .toolTip = "フォームを閉じます", .picture = palette::drawCrossIcon(pixelRectFromTwips(3040, 30, 255, 255).size()),

@@ -65,7 +65,7 @@ TEST_F(SettingsTest, OpensBelowTheToolbarOnTheFirstTab)
     EXPECT_EQ(dialog().SSTab1->TabCaption(0), QStringLiteral("No.1"));
     EXPECT_EQ(dialog().SSTab1->TabCaption(1), QStringLiteral("No.2"));
     EXPECT_EQ(dialog().SSTab1->TabCaption(2), QStringLiteral("No.3"));
-    EXPECT_EQ(dialog().Label1[0]->Caption(), QStringLiteral("Inkveil v1.44"));
+    EXPECT_EQ(dialog().Label1[0]->Caption(), QStringLiteral("Inkveil v" INKVEIL_VERSION));
     EXPECT_EQ(dialog().Label4->Caption(), Form5::WebAddress);
     EXPECT_TRUE(Form5::WebAddress.startsWith(QStringLiteral("https://")));
 }
