@@ -25,9 +25,10 @@
 //   press N first_paint_ms F whole_frame_ms W grab_ms G
 //
 // where G is the key to the program's screen read, the first GetImage or ShmGetImage
-// request of any client after the press, as the RECORD extension reports it when the
-// server takes the request in (-1 when the server has no RECORD); it splits the time at
-// the grab, which comes between the capture's two waits.
+// request of any client once the capture's first 50 ms wait is over, as the RECORD
+// extension reports it when the server takes the request in (-1 when the server has no
+// RECORD); it splits the time at the grab, which comes between the capture's two waits.
+// A read during the first wait is the program warming its shared memory up, not the grab.
 //
 // and at the end the program's fixed waits as this machine keeps them: the capture sleeps
 // 50 ms before the grab and 50 ms after it (QThread::msleep, a nanosleep), so
@@ -87,10 +88,13 @@ struct Desk {
 // When the first screen read (GetImage, or MIT-SHM's ShmGetImage) since the last press
 // reached the server; 0 while none has.
 double g_grabAt = 0;
+// Reads before this moment (the capture's first wait) are not the grab.
+double g_readsFrom = 0;
+constexpr double FirstWaitMs = 50;
 
 void noteRead(XPointer, XRecordInterceptData *data)
 {
-    if (data->category == XRecordFromClient && g_grabAt == 0)
+    if (data->category == XRecordFromClient && g_grabAt == 0 && nowMs() >= g_readsFrom)
         g_grabAt = nowMs();
     XRecordFreeData(data);
 }
@@ -230,6 +234,7 @@ std::optional<Press> capture(Desk &screen, Trigger &trigger, Window &canvas)
         XRecordProcessReplies(screen.recording);
     g_grabAt = 0;
     const double start = nowMs();
+    g_readsFrom = start + FirstWaitMs;
     startCapture(screen, trigger);
     const double deadline = start + 10000;
     canvas = 0;

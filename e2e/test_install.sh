@@ -98,7 +98,6 @@ cache_value() {  # name
     sed -n "s/^$1:[A-Z]*=//p" "$INKVEIL_BUILD_DIR/CMakeCache.txt"
 }
 app_id() { cache_value INKVEIL_APP_ID; }
-}
 project_version() { cache_value CMAKE_PROJECT_VERSION; }
 
 # The class (second part of WM_CLASS) of the program's toolbar, shown from the tray.
