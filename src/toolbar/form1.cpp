@@ -8,6 +8,7 @@
 #include "form_kit/control_builder.h"
 #include "palette/form4.h"
 #include "platform/form_style.h"
+#include "platform/language.h"
 #include "platform/windows.h"
 #include "raster/raster.h"
 #include "settings/form5.h"
@@ -81,10 +82,10 @@ Form1::Form1() : Form(QStringLiteral("Form1")), Timer1([this] { Timer1_Timer(); 
     // seen, it would find nothing, so the timer sleeps until input arrives.
     Timer1.setInputDriven();
     mnu_ファイル = {
-        {QStringLiteral("Inkveil を表示する"), [this] { mnu_表示_Click(); }},
-        {QStringLiteral("Inkveil を消す"), [this] { mnu_消す_Click(); }},
+        {language::text(QT_TRANSLATE_NOOP("Inkveil", "Inkveil を表示する")), [this] { mnu_表示_Click(); }},
+        {language::text(QT_TRANSLATE_NOOP("Inkveil", "Inkveil を消す")), [this] { mnu_消す_Click(); }},
         {QStringLiteral("-"), {}},
-        {QStringLiteral("Inkveil を終了する"), [this] { mnu_終了_Click(); }},
+        {language::text(QT_TRANSLATE_NOOP("Inkveil", "Inkveil を終了する")), [this] { mnu_終了_Click(); }},
     };
     Icon = toolbar::drawToolbarIcon();
 }
@@ -126,21 +127,21 @@ void Form1::createControls()
     // Left to right, as the toolbar has always shown them; twips from the client area.
     const ControlRow buttons[] = {
         {.slot = &マーカー, .parent = &face, .name = "マーカー", .twips = {0, 0, 615, 300},
-         .toolTip = "Start marking (right button held: save a screenshot)", .back = QColor(192, 255, 192),
+         .toolTip = QT_TRANSLATE_NOOP("Inkveil", "Start marking (right button held: save a screenshot)"), .back = QColor(192, 255, 192),
          .picture = toolbar::drawMarkerPicture(QSize(16, 16)), .click = [this] { マーカー_Click(); }},
         {.slot = &バッファ1, .parent = &face, .name = "バッファ1", .twips = {600, 0, 320, 300},
-         .toolTip = "Buffer №1", .back = QColor(230, 254, 255),
+         .toolTip = QT_TRANSLATE_NOOP("Inkveil", "Buffer №1"), .back = QColor(230, 254, 255),
          .picture = toolbar::drawBufferPicture(QSize(15, 16), 1, font), .click = [this] { バッファ1_Click(); }},
         {.slot = &バッファ2, .parent = &face, .name = "バッファ2", .twips = {900, 0, 320, 300},
-         .toolTip = "Buffer №2", .back = QColor(230, 254, 255),
+         .toolTip = QT_TRANSLATE_NOOP("Inkveil", "Buffer №2"), .back = QColor(230, 254, 255),
          .picture = toolbar::drawBufferPicture(QSize(15, 16), 2, font), .click = [this] { バッファ2_Click(); }},
         {.slot = &バッファ3, .parent = &face, .name = "バッファ3", .twips = {1200, 0, 320, 300},
-         .toolTip = "Buffer №3", .back = QColor(230, 254, 255),
+         .toolTip = QT_TRANSLATE_NOOP("Inkveil", "Buffer №3"), .back = QColor(230, 254, 255),
          .picture = toolbar::drawBufferPicture(QSize(15, 16), 3, font), .click = [this] { バッファ3_Click(); }},
         {.slot = &ホワイトボード, .parent = &face, .name = "ホワイトボード", .twips = {1500, 0, 340, 300},
-         .toolTip = "White Board", .back = QColor(224, 224, 224),
+         .toolTip = QT_TRANSLATE_NOOP("Inkveil", "White Board"), .back = QColor(224, 224, 224),
          .picture = toolbar::drawWhiteboardPicture(QSize(17, 16)), .click = [this] { ホワイトボード_Click(); }},
-        {.slot = &設定, .parent = &face, .name = "設定", .twips = {1830, 0, 370, 300}, .toolTip = "SetUp",
+        {.slot = &設定, .parent = &face, .name = "設定", .twips = {1830, 0, 370, 300}, .toolTip = QT_TRANSLATE_NOOP("Inkveil", "SetUp"),
          .back = QColor(255, 255, 216), .picture = toolbar::drawSettingsPicture(QSize(16, 16)),
          .click = [this] { 設定_Click(); }},
     };
