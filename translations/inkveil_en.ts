@@ -503,5 +503,47 @@
         <source>SetUp</source>
         <translation>Settings</translation>
     </message>
+    <message>
+        <source>画像を %1 として保存できませんでした: %2。</source>
+        <translation>The picture could not be saved as %1: %2.</translation>
+    </message>
+    <message>
+        <source>その名前はフォルダではないものが使っています</source>
+        <translation>something that is not a folder has its name</translation>
+    </message>
+    <message>
+        <source>フォルダ %1 を開けませんでした: %2。</source>
+        <translation>The folder %1 could not be opened: %2.</translation>
+    </message>
+    <message>
+        <source>ホイール</source>
+        <translation>wheel click</translation>
+    </message>
+    <message>
+        <source>ホイール4回</source>
+        <translation>4 wheel clicks</translation>
+    </message>
+    <message>
+        <source>Inkveil: %1で開始</source>
+        <comment>one key</comment>
+        <translation>Inkveil: %1 starts a capture</translation>
+    </message>
+    <message>
+        <source>Inkveil: %1で開始</source>
+        <comment>several keys</comment>
+        <translation>Inkveil: %1 start a capture</translation>
+    </message>
+    <message>
+        <source>Inkveil: ホットキーはオフ (SetUp で選択)</source>
+        <translation>Inkveil: hotkeys off; choose wheel/Home/Shift+Ctrl in SetUp</translation>
+    </message>
+    <message>
+        <source>/</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>Buffer №%1 is Empty.</source>
+        <translation>Buffer %1 is empty.</translation>
+    </message>
 </context>
 </TS>

@@ -82,4 +82,9 @@ QString text(const char *source)
     return QCoreApplication::translate(TextContext, source);
 }
 
+QString text(const char *source, const char *disambiguation)
+{
+    return QCoreApplication::translate(TextContext, source, disambiguation);
+}
+
 }  // namespace language

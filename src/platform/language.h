@@ -35,5 +35,8 @@ Language current();
 inline constexpr char TextContext[] = "Inkveil";
 // `source`, one of the interface's texts, in the current language.
 QString text(const char *source);
+// The same for a source that reads alike in two places but not in English (one key or
+// several), told apart by `disambiguation`.
+QString text(const char *source, const char *disambiguation);
 
 }  // namespace language

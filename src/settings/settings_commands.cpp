@@ -107,12 +107,13 @@ bool openPictureFolder(pictures::Folder folder)
     if (!files::isFolder(path)) {
         QString reason;
         if (files::exists(path) || QFileInfo(path).isSymLink())
-            reason = QStringLiteral("something that is not a folder has its name");
+            reason = language::text(
+                QT_TRANSLATE_NOOP("Inkveil", "その名前はフォルダではないものが使っています"));
         else if (!files::createFolder(path))
             reason = QString::fromLocal8Bit(std::strerror(errno));
         if (!reason.isEmpty()) {
-            MsgBox(QStringLiteral("The folder ") + QDir::cleanPath(path)
-                       + QStringLiteral(" could not be opened: ") + reason + QStringLiteral("."),
+            MsgBox(language::text(QT_TRANSLATE_NOOP("Inkveil", "フォルダ %1 を開けませんでした: %2。"))
+                       .arg(QDir::cleanPath(path), reason),
                    vbOKOnly, Title);
             return false;
         }

@@ -45,23 +45,38 @@ const QString Caption = QStringLiteral("  Inkveil");
 
 // The tray icon's tooltip: which hotkeys start a capture, or, while none is chosen (as on
 // a first start, when every one is off), that they are chosen in the settings dialog and
-// which they are. At most 63 bytes, as the record holds them.
+// which they are. At most 63 bytes, as the record holds them, cut between characters:
+// the Japanese texts take three bytes a character.
 QByteArray trayTip()
 {
     QStringList keys;
     if (shared.HotkeyWheel1 == 1)
-        keys << QStringLiteral("wheel click");
+        keys << language::text(QT_TRANSLATE_NOOP("Inkveil", "ホイール"));
     if (shared.HotkeyWheel4 == 1)
-        keys << QStringLiteral("4 wheel clicks");
+        keys << language::text(QT_TRANSLATE_NOOP("Inkveil", "ホイール4回"));
     if (shared.HotkeyHome == 1)
         keys << QStringLiteral("Home");
     if (shared.HotkeyShiftCtrl == 1)
         keys << QStringLiteral("Shift+Ctrl");
+    // Japanese says it alike for one key and several; English does not.
+    constexpr const char *OneKey[2] = QT_TRANSLATE_NOOP3("Inkveil", "Inkveil: %1で開始", "one key");
+    constexpr const char *SeveralKeys[2] =
+        QT_TRANSLATE_NOOP3("Inkveil", "Inkveil: %1で開始", "several keys");
+    QString tip;
     if (keys.isEmpty())
-        return "Inkveil: hotkeys off; choose wheel/Home/Shift+Ctrl in SetUp";
-    const QString verb = keys.size() == 1 ? QStringLiteral(" starts") : QStringLiteral(" start");
-    return ("Inkveil: " + keys.join(QStringLiteral(", ")) + verb + QStringLiteral(" a capture"))
-        .toUtf8();
+        tip = language::text(QT_TRANSLATE_NOOP("Inkveil", "Inkveil: ホットキーはオフ (SetUp で選択)"));
+    else if (keys.size() == 1)
+        tip = language::text(OneKey[0], OneKey[1]).arg(keys[0]);
+    else
+        tip = language::text(SeveralKeys[0], SeveralKeys[1])
+                  .arg(keys.join(language::text(QT_TRANSLATE_NOOP("Inkveil", "/"))));
+    QByteArray bytes = tip.toUtf8();
+    constexpr qsizetype TipBytes = 63;
+    while (bytes.size() > TipBytes) {
+        tip.chop(1);
+        bytes = tip.toUtf8();
+    }
+    return bytes;
 }
 
 // Screen pixels to the twips the form runtime takes, kept within the Long range: a
