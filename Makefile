@@ -8,7 +8,7 @@ DESTDIR ?=
 PROGRAM_PACKAGES = build-essential cmake ninja-build pkg-config \
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev \
   libx11-dev libxi-dev libxtst-dev libxext-dev libxcb-cursor0 libcups2-dev \
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-l10n-tools qt6-translations-l10n
 
 # What making the Debian package needs besides (dpkg-shlibdeps, and file, with which
 # CPack finds the programs to ask it about).
