@@ -405,7 +405,7 @@
     </message>
     <message>
         <source>手前側回転時の順位</source>
-        <translation>Order when turned toward you</translation>
+        <translation>Scroll-down order</translation>
     </message>
     <message>
         <source>最初のモードはマーカーで始める</source>
