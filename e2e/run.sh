@@ -33,10 +33,6 @@ source "$here/lib.sh"
 scratch_prepare e2e || exit 1
 program_prepare "$binary" "${E2E_ARTIFACTS:-$(dirname "$binary")/e2e-artifacts}/$name" || exit 1
 export LANG=${LANG:-C.UTF-8}
-# The program's language follows LANGUAGE first: the tests read the Japanese interface,
-# the one its windows were designed in, whatever the desktop running them speaks. A test
-# of the languages sets the locale of each start itself.
-export LANGUAGE=ja
 
 # A test of a desktop without a tray host says so on a line of its own: "# world: no-tray".
 tray=with-tray

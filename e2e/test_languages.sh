@@ -1,7 +1,7 @@
-# The interface in the user's language: started under an English and then a Japanese
-# locale, the tray menu (pictured), a message box's buttons and the settings dialog's tabs
-# and buttons as a screen reader reads them over AT-SPI (names, not glyphs), and a
-# screenshot of each of the dialog's tabs and of the palette. Skipped (77) where no
+# The interface in the user's language: started under an English and a Japanese locale,
+# then against them by --lang; a message box's buttons and the settings dialog's tabs and
+# buttons as a screen reader reads them over AT-SPI (names, not glyphs), and a screenshot
+# of the tray menu, of each of the dialog's tabs and of the palette. Skipped (77) where no
 # accessibility bus can be started. Sourced by run.sh with lib.sh.
 
 WAIT=20
@@ -74,11 +74,12 @@ click_tray_icon() {  # button
 }
 
 # One run in one locale; the rows are what a screen reader must find in it.
-run_in() {  # locale name yes no open-button
+run_in() {  # locale name yes no open-button [option...]
     local locale=$1 name=$2
-    note "$name: started with LANG=$locale"
+    local options=("${@:6}")
+    note "$name: started with LANG=$locale ${options[*]}"
     write_settings 1=300 2=0 3=600 4=100 13=1 24=1
-    env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$locale" "$INKVEIL" \
+    env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$locale" "$INKVEIL" "${options[@]}" \
         >"$ARTIFACTS/inkveil-$name.log" 2>&1 &
     PID=$!
     INKVEIL_PID=$PID
@@ -105,8 +106,8 @@ run_in() {  # locale name yes no open-button
     choose_tab 3
     screenshot_settled "$ARTIFACTS/$name-tab3.png"
     tree >"$ARTIFACTS/tree-$name-dialog.txt"
-    if [ "$name" = english ]; then
-        no_japanese_names || fail "english: a name in the dialog is still Japanese (tree-$name-dialog.txt)"
+    if [ "$3" = Yes ]; then
+        no_japanese_names || fail "$name: a name in the dialog is still Japanese (tree-$name-dialog.txt)"
     fi
 
     note "$name: a question's buttons (deleting the PicSave folder, answered No)"
@@ -127,8 +128,8 @@ run_in() {  # locale name yes no open-button
     expect "[ -n \"\$(palette_of $PID)\" ]" "$WAIT" "$name: Ctrl should open the palette"
     screenshot_settled "$ARTIFACTS/$name-palette.png"
     tree >"$ARTIFACTS/tree-$name-palette.txt"
-    if [ "$name" = english ]; then
-        no_japanese_names || fail "english: a name in the palette is still Japanese (tree-$name-palette.txt)"
+    if [ "$3" = Yes ]; then
+        no_japanese_names || fail "$name: a name in the palette is still Japanese (tree-$name-palette.txt)"
     fi
     xdotool key Escape
     expect "! capturing $PID" "$WAIT" "$name: Escape should end the capture"
@@ -140,3 +141,6 @@ run_in() {  # locale name yes no open-button
 
 run_in en_US.UTF-8 english Yes No Open
 run_in ja_JP.UTF-8 japanese "はい(Y)" "いいえ(N)" "開く"
+# The option wins over the locale, both ways.
+run_in ja_JP.UTF-8 english-by-option Yes No Open --lang en
+run_in en_US.UTF-8 japanese-by-option "はい(Y)" "いいえ(N)" "開く" --lang=ja
