@@ -25,6 +25,8 @@ if ! wait_for "gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/
     exit 77
 fi
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# The names below are the Japanese interface's, the one the windows were designed in.
+export LANGUAGE=ja
 
 write_settings 1=300 2=0 3=600 4=100 13=1 24=1
 start_inkveil

@@ -37,10 +37,13 @@ done <<EOF
 --help|--help|0|^Usage: inkveil
 -h|-h|0|^Usage: inkveil
 --version|--version|0|^Inkveil ${version//./\\.}\$
+--lang before --version|--lang en --version|0|^Inkveil ${version//./\\.}\$
+--lang=ja before --version|--lang=ja --version|0|^Inkveil ${version//./\\.}\$
 EOF
 grep -q -- '--autostart on|off' "$ARTIFACTS/run-1.out" || fail "--help should tell of --autostart on|off"
 grep -q -- '--version' "$ARTIFACTS/run-1.out" || fail "--help should tell of --version"
-for option in --capture --whiteboard '--buffer N' --screenshot --toolbar --quit '--home DIR'; do
+for option in --capture --whiteboard '--buffer N' --screenshot --toolbar --quit '--home DIR' \
+    '--lang ja|en'; do
     grep -q -- "  $option " "$ARTIFACTS/run-1.out" || fail "--help should tell of $option"
 done
 grep -q 'hotkeys are off until chosen' "$ARTIFACTS/run-1.out" \
@@ -65,6 +68,9 @@ an argument that is no option|picture.bmp|picture.bmp
 --autostart without a value|--autostart|--autostart
 --autostart with a wrong value|--autostart maybe|--autostart
 --home without a folder|--home|--home
+--lang without a language|--lang|--lang
+--lang with a language it has no catalogue for|--lang de|--lang
+--lang with a locale name|--lang=ja_JP|--lang
 --buffer with a wrong number|--buffer 0|--buffer
 a command with --autostart|--capture --autostart on|--autostart
 a good option after a wrong one|--frobnicate --version|--frobnicate

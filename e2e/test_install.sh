@@ -28,6 +28,7 @@ share/icons/hicolor/32x32/apps/inkveil.png
 share/icons/hicolor/48x48/apps/inkveil.png
 share/icons/hicolor/64x64/apps/inkveil.png
 share/icons/hicolor/scalable/apps/inkveil.svg
+share/man/ja/man1/inkveil.1.gz
 share/man/man1/inkveil.1.gz
 share/metainfo/@APP_ID@.metainfo.xml
 EOF
@@ -86,6 +87,8 @@ check_tree() {  # destdir prefix how
     expect_equal "$warnings" "" "$how: groff's warnings on the manual page"
     gzip -dc "$root/share/man/man1/inkveil.1.gz" | grep -q "Inkveil $(project_version)" \
         || fail "$how: the manual page should carry the version"
+    gzip -dc "$root/share/man/ja/man1/inkveil.1.gz" | grep -q "Inkveil $(project_version)" \
+        || fail "$how: the Japanese manual page should carry the version"
 
     local icon size
     for icon in "$root"/share/icons/hicolor/*x*/apps/inkveil.png; do

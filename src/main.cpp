@@ -6,6 +6,7 @@
 #include "command_bus.h"
 #include "platform/backend.h"
 #include "platform/forms.h"
+#include "platform/language.h"
 #include "platform/x11/x11_backend.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ const char Usage[] =
     "\n"
     "  --home DIR          keep the settings and the pictures in DIR (also INKVEIL_HOME)\n"
     "  --autostart on|off  start Inkveil at every login, or no longer\n"
+    "  --lang ja|en        the interface in Japanese or English (else from the locale)\n"
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -61,6 +63,7 @@ struct CommandLine {
     Start::Command command = Start::Command::Capture;  // with Action::Command
     int bufferNumber = 0;                              // with Start::Command::Buffer
     QString home;                                      // --home DIR
+    std::optional<language::Language> language;        // --lang ja|en
     QString error;  // one line; set when the arguments cannot be used
 };
 
@@ -126,6 +129,11 @@ CommandLine parseCommandLine(int argc, char *argv[])
             } else {
                 line.home = *home;
             }
+        } else if (hasValue(argument, "--lang")) {
+            const std::optional<QString> value = valueOf(i, "--lang");
+            line.language = value ? language::fromOption(*value) : std::nullopt;
+            if (!line.language && line.error.isEmpty())
+                line.error = QStringLiteral("--lang takes 'ja' or 'en'");
         } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
             choose(Action::Help, argument);
         } else if (std::strcmp(argument, "--version") == 0) {
@@ -301,6 +309,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("inkveil"));
     // The program lives in the tray: hiding its last window does not end it.
     app.setQuitOnLastWindowClosed(false);
+    language::use(line.language.value_or(language::fromEnvironment()));
 
     folders::use(folders::layoutFor(folders::currentEnvironment(line.home)));
 

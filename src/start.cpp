@@ -5,6 +5,7 @@
 #include "app/shared_state.h"
 #include "app/user_folders.h"
 #include "platform/forms.h"
+#include "platform/language.h"
 #include "toolbar/form1.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ void Main()
         std::fputs("inkveil: Inkveil is already running for this user on this display, so "
                    "this start ends; inkveil --toolbar shows the running one's toolbar\n",
                    stderr);
-        MsgBox(QStringLiteral("このプログラムは複数起動が出来ません。　終了します。"), vbOKOnly,
+        MsgBox(language::text(QT_TRANSLATE_NOOP("Inkveil", "このプログラムは複数起動が出来ません。　終了します。")), vbOKOnly,
                QStringLiteral("Inkveil"));
         End();
         return;

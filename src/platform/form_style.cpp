@@ -1,6 +1,7 @@
 #include "platform/form_style.h"
 
 #include "platform/forms.h"
+#include "platform/language.h"
 #include "raster/raster.h"
 
 #include <QFontDatabase>
@@ -17,6 +18,10 @@ QFont withPixelSize(QFont font, double points)
 
 QFont interfaceFont(double points)
 {
+    // English reads best in the desktop's own sans; the Japanese windows keep the font
+    // they were designed in.
+    if (language::current() == language::Language::English)
+        return withPixelSize(QFontDatabase::systemFont(QFontDatabase::GeneralFont), points);
     QFont font(QStringLiteral("Noto Sans CJK JP"));
     if (!QFontInfo(font).family().startsWith(QLatin1String("Noto Sans CJK"), Qt::CaseInsensitive))
         font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);

@@ -8,7 +8,8 @@
 #include <QFont>
 #include <QRect>
 
-// A Japanese sans (Noto Sans CJK JP, or the desktop's sans where it is missing) at
+// The interface font: in Japanese a Japanese sans (Noto Sans CJK JP, or the desktop's
+// sans where it is missing), in English the desktop's sans; either at
 // `points` as they measure at 96 dpi, sized in pixels. The windows keep their pixel sizes
 // whatever font resolution the desktop asks for, so their text keeps its size too.
 QFont interfaceFont(double points);

@@ -62,7 +62,7 @@ TEST_F(StartTest, WholeRunFromTrayToExit)
     ASSERT_EQ(sim().trayIcons.count(5), 1u);
     // A first start: every hotkey is off, and the tooltip says how to choose one.
     EXPECT_EQ(sim().trayIcons.at(5).tip,
-              QStringLiteral("Inkveil: hotkeys off; choose wheel/Home/Shift+Ctrl in SetUp"));
+              QStringLiteral("Inkveil: ホットキーはオフ (SetUp で選択)"));
     EXPECT_FALSE(toolbarOnScreen());
     EXPECT_EQ(shared.ScreenWidthPx, 1024);
     EXPECT_EQ(shared.ScreenHeightPx, 768);

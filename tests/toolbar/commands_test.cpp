@@ -3,6 +3,7 @@
 // do at that moment.
 
 #include "../support/capture_fixture.h"
+#include "../support/interface_language.h"
 
 #include <QDir>
 
@@ -117,33 +118,45 @@ TEST_F(CommandTest, TrayTipNamesTheHotkeysThatAreOn)
     struct Row {
         const char *name;
         std::vector<std::pair<int, int>> settings;
-        QString tip;
+        QString japanese;
+        QString english;
     };
     const Row rows[] = {
-        {"none", {}, "Inkveil: hotkeys off; choose wheel/Home/Shift+Ctrl in SetUp"},
-        {"Home", {{LineHotkeyHome, 1}}, "Inkveil: Home starts a capture"},
-        {"a flag that is not 1 is off", {{LineHotkeyHome, 2}},
+        {"none", {}, "Inkveil: ホットキーはオフ (SetUp で選択)",
+         "Inkveil: hotkeys off; choose wheel/Home/Shift+Ctrl in SetUp"},
+        {"Home", {{LineHotkeyHome, 1}}, "Inkveil: Homeで開始", "Inkveil: Home starts a capture"},
+        {"a flag that is not 1 is off", {{LineHotkeyHome, 2}}, "Inkveil: ホットキーはオフ (SetUp で選択)",
          "Inkveil: hotkeys off; choose wheel/Home/Shift+Ctrl in SetUp"},
         {"all that can be on at once",
          {{LineHotkeyWheel1, 1}, {LineHotkeyHome, 1}, {LineHotkeyShiftCtrl, 1}},
-         "Inkveil: wheel click, Home, Shift+Ctrl start a capture"},
-        {"four wheel clicks", {{LineHotkeyWheel4, 1}}, "Inkveil: 4 wheel clicks starts a capture"},
+         "Inkveil: ホイール/Home/Shift+Ctrlで開始", "Inkveil: wheel click, Home, Shift+Ctrl start a capture"},
+        {"four wheel clicks", {{LineHotkeyWheel4, 1}}, "Inkveil: ホイール4回で開始",
+         "Inkveil: 4 wheel clicks starts a capture"},
+        // In English more than the record holds: cut at 63 bytes. The Japanese fills it.
+        {"every key", {{LineHotkeyWheel1, 1}, {LineHotkeyWheel4, 1}, {LineHotkeyHome, 1}, {LineHotkeyShiftCtrl, 1}},
+         "Inkveil: ホイール/ホイール4回/Home/Shift+Ctrlで開始",
+         "Inkveil: wheel click, 4 wheel clicks, Home, Shift+Ctrl start a "},
     };
     for (const Row &row : rows) {
         startProgram(row.settings);
         ASSERT_EQ(sim().trayIcons.count(5), 1u) << row.name;
-        EXPECT_EQ(sim().trayIcons.at(5).tip, row.tip) << row.name;
+        EXPECT_EQ(sim().trayIcons.at(5).tip, row.japanese) << row.name;
         restart();
+        {
+            InterfaceLanguage english(language::Language::English);
+            startProgram(row.settings);
+            EXPECT_EQ(sim().trayIcons.at(5).tip, row.english) << row.name;
+            restart();
+        }
     }
 
     startProgram();
     forms::Form1->設定_Click();
     ASSERT_NE(forms::Form5, nullptr);
     forms::Form5->シフトコントロール->setValue(1);
-    EXPECT_EQ(sim().trayIcons.at(5).tip, QStringLiteral("Inkveil: Shift+Ctrl starts a capture"));
+    EXPECT_EQ(sim().trayIcons.at(5).tip, QStringLiteral("Inkveil: Shift+Ctrlで開始"));
     forms::Form5->シフトコントロール->setValue(0);
-    EXPECT_EQ(sim().trayIcons.at(5).tip,
-              QStringLiteral("Inkveil: hotkeys off; choose wheel/Home/Shift+Ctrl in SetUp"));
+    EXPECT_EQ(sim().trayIcons.at(5).tip, QStringLiteral("Inkveil: ホットキーはオフ (SetUp で選択)"));
     EXPECT_EQ(sim().trayIcons.size(), 1u);
 }
 
