@@ -93,11 +93,11 @@ TEST_F(InterfaceTextTest, JapaneseShowsTheDesignedTexts)
         {"settings dialog", shown.dialog,
          {
         "10%", "100%", "40%", "5 %", "Black", "Blue", "Brown", "CutSave フォルダ", "CutSave フォルダーを削除します",
-        "CutSave フォルダーを開きます", "Cyan", "Explore", "Geen", "Gray", "Home キーで起動する", "Inkveil v1.44",
+        "CutSave フォルダーを開きます", "Cyan", "Explore", "Geen", "Gray", "Home キーで起動する", "Inkveil v" INKVEIL_VERSION,
         "Magenta", "No.1", "No.2", "No.3", "Orange", "PicSave フォルダ", "PicSave フォルダーを削除します",
         "PicSave フォルダーを開きます", "Pic転送", "Red", "Shift+Ctrl　キーで起動する", "White", "Yellow",
         "\\CutSave フォルダーへの操作", "\\CutSaveフォルダにあるファイルを \\PicSaveフォルダにコピーします", "\\PicSave フォルダーへの操作",
-        "https://inkveil.example.org", "αブレンド表示にする", "№1", "№2", "№3", "№4", "№5", "№6", "▼", "●",
+        INKVEIL_HOMEPAGE, "αブレンド表示にする", "№1", "№2", "№3", "№4", "№5", "№6", "▼", "●",
         "エクスプローラを起動します", "カット", "カットセーブ", "カーソルが (0,0) の位置に来ても設定フォームを表示させない",
         "キャプチャ時、最初のモードは常にマーカーから始めます", "クリックするとソルヴェインのサイトにジャンプします", "スライドショー", "チェックを入れるとホットキー起動します",
         "ドット", "フォームの設定を行います", "フォームを閉じます", "プログラム起動時にメインフォームを画面に表示します", "ペンの太さ", "ペンの太さを指定します",
