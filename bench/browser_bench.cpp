@@ -295,10 +295,5 @@ BENCHMARK(BM_PagingMemory)->Arg(1920)->Iterations(1)->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const int status = bench::runAll();
-    benchmark::Shutdown();
-    return status;
+    return bench::main(argc, argv);
 }

@@ -291,10 +291,5 @@ BENCHMARK(BM_CutSaveRelease)->Arg(1920)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     SimApp::ensureApplication();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const int status = bench::runAll();
-    benchmark::Shutdown();
-    return status;
+    return bench::main(argc, argv);
 }

@@ -342,10 +342,5 @@ BENCHMARK(BM_FullScreenFill)->Arg(1920)->Arg(3840)->UseManualTime()->Unit(benchm
 int main(int argc, char **argv)
 {
     SimApp::ensureApplication();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const int status = bench::runAll();
-    benchmark::Shutdown();
-    return status;
+    return bench::main(argc, argv);
 }

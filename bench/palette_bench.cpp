@@ -72,10 +72,5 @@ BENCHMARK(BM_RotateEraserInPlace)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const int status = bench::runAll();
-    benchmark::Shutdown();
-    return status;
+    return bench::main(argc, argv);
 }

@@ -127,10 +127,5 @@ BENCHMARK(BM_StretchBlt2x)->Arg(1920)->Arg(3840)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const int status = bench::runAll();
-    benchmark::Shutdown();
-    return status;
+    return bench::main(argc, argv);
 }

@@ -34,4 +34,16 @@ inline int runAll()
     return ran > 0 && !reporter.anyFailed() ? 0 : 1;
 }
 
+// The whole main of a benchmark program that needs nothing set up first: the options,
+// every benchmark, and runAll's status.
+inline int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const int status = runAll();
+    benchmark::Shutdown();
+    return status;
+}
+
 }  // namespace bench

@@ -4,27 +4,7 @@
 # Skipped (77) where no accessibility bus can be started. Sourced by run.sh with lib.sh.
 
 WAIT=20
-PYTHON=/usr/bin/python3
-TREE=$(dirname "${BASH_SOURCE[0]}")/accessible_tree.py
-if ! command -v dbus-daemon >/dev/null 2>&1 || [ ! -x /usr/libexec/at-spi-bus-launcher ] \
-    || ! "$PYTHON" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
-    note "skipped: no session bus, accessibility bus or AT-SPI binding (make test-deps)"
-    exit 77
-fi
-
-# A session bus of the test's own, and the accessibility bus on it.
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || exit 77
-DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-track_process "$(sed -n 2p <<<"$bus")"
-export DBUS_SESSION_BUS_ADDRESS
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$ARTIFACTS/at-spi.log" 2>&1 &
-track_process $!
-if ! wait_for "gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-        --method org.a11y.Bus.GetAddress >/dev/null 2>&1" 10; then
-    note "skipped: the accessibility bus did not start"
-    exit 77
-fi
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+accessibility_start
 # The names below are the Japanese interface's, the one the windows were designed in.
 export LANGUAGE=ja
 
@@ -33,45 +13,6 @@ start_inkveil
 PID=$INKVEIL_PID
 expect "toolbar_shown $PID" "$WAIT" "the toolbar should be shown at start"
 
-# The program's nodes as "role<TAB>name" lines.
-tree() { "$PYTHON" "$TREE" "$PID" 2>/dev/null; }
-has_node() {  # role name
-    tree | grep -qxF "$(printf '%s\t%s' "$1" "$2")"
-}
-expect_nodes() {  # what "role|name" ...
-    local what=$1 row
-    shift
-    for row in "$@"; do
-        expect "has_node '${row%%|*}' '${row#*|}'" "$WAIT" "$what: a ${row%%|*} named '${row#*|}'"
-    done
-}
-
-dialog_of() {  # pid
-    local window
-    for window in $(viewable_windows_of_pid "$1"); do
-        [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "220 296" ] && echo "$window"
-    done | head -n 1
-}
-dialog_open() { [ -n "$(dialog_of "$PID")" ]; }
-
-DIALOG_X=0
-DIALOG_Y=0
-open_dialog() {
-    local x y w h
-    read -r x y w h <<<"$(window_geometry "$(toolbar_of "$PID")")"
-    click_at $((x + 1 + 122 + 12)) $((y + 17 + 10))
-    expect dialog_open "$WAIT" "the settings button should open the dialog"
-    read -r DIALOG_X DIALOG_Y w h <<<"$(window_geometry "$(dialog_of "$PID")")"
-    sleep 0.3
-}
-click_dialog() {  # x y
-    click_at $((DIALOG_X + $1)) $((DIALOG_Y + $2))
-    sleep 0.15
-}
-choose_tab() {  # 1..3
-    local centres=(38 110 182)
-    click_dialog "${centres[$(($1 - 1))]}" 31
-}
 # Whether the check box whose top-left corner is at dialog point (x, y) shows its tick.
 ticked() {  # x y
     local shot=$ARTIFACTS/ticks.png
@@ -99,7 +40,7 @@ tree >"$ARTIFACTS/tree-dialog-tab3.txt"
 note "the dialog from the keyboard: Tab to the first hotkey box, Space ticks it"
 choose_tab 2
 ticked 13 70 && fail "the one-press wheel box should start unticked"
-focused() { "$PYTHON" "$TREE" "$PID" --focused 2>/dev/null; }
+focused() { "$ACCESSIBLE_PYTHON" "$ACCESSIBLE_TREE" "$PID" --focused 2>/dev/null; }
 wanted=$(printf 'check box\t%s' "ホイールの１クリックで起動する")
 presses=0
 # A control and the frame around its widget both say they have the focus.

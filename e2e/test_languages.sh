@@ -5,67 +5,13 @@
 # accessibility bus can be started. Sourced by run.sh with lib.sh.
 
 WAIT=20
-PYTHON=/usr/bin/python3
-TREE=$(dirname "${BASH_SOURCE[0]}")/accessible_tree.py
-if ! command -v dbus-daemon >/dev/null 2>&1 || [ ! -x /usr/libexec/at-spi-bus-launcher ] \
-    || ! "$PYTHON" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
-    note "skipped: no session bus, accessibility bus or AT-SPI binding (make test-deps)"
-    exit 77
-fi
+accessibility_start
 
-bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || exit 77
-DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-track_process "$(sed -n 2p <<<"$bus")"
-export DBUS_SESSION_BUS_ADDRESS
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$ARTIFACTS/at-spi.log" 2>&1 &
-track_process $!
-if ! wait_for "gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-        --method org.a11y.Bus.GetAddress >/dev/null 2>&1" 10; then
-    note "skipped: the accessibility bus did not start"
-    exit 77
-fi
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-
-tree() { "$PYTHON" "$TREE" "$PID" 2>/dev/null; }
-has_node() {  # role name
-    tree | grep -qxF "$(printf '%s\t%s' "$1" "$2")"
-}
-expect_nodes() {  # what "role|name" ...
-    local what=$1 row
-    shift
-    for row in "$@"; do
-        expect "has_node '${row%%|*}' '${row#*|}'" "$WAIT" "$what: a ${row%%|*} named '${row#*|}'"
-    done
-}
 # No node's name has a letter of the Japanese scripts.
 no_japanese_names() {
     ! tree | cut -f 2 | grep -qP '[\x{3000}-\x{30ff}\x{3400}-\x{4dbf}\x{4e00}-\x{9fff}\x{ff00}-\x{ffef}]'
 }
 
-dialog_of() {  # pid
-    local window
-    for window in $(viewable_windows_of_pid "$1"); do
-        [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "220 296" ] && echo "$window"
-    done | head -n 1
-}
-DIALOG_X=0
-DIALOG_Y=0
-open_dialog() {
-    local x y w h
-    read -r x y w h <<<"$(window_geometry "$(toolbar_of "$PID")")"
-    click_at $((x + 1 + 122 + 12)) $((y + 17 + 10))
-    expect "[ -n \"\$(dialog_of $PID)\" ]" "$WAIT" "the settings button should open the dialog"
-    read -r DIALOG_X DIALOG_Y w h <<<"$(window_geometry "$(dialog_of "$PID")")"
-    sleep 0.3
-}
-click_dialog() {  # x y
-    click_at $((DIALOG_X + $1)) $((DIALOG_Y + $2))
-    sleep 0.15
-}
-choose_tab() {  # 1..3
-    local centres=(38 110 182)
-    click_dialog "${centres[$(($1 - 1))]}" 31
-}
 click_tray_icon() {  # button
     local centre
     centre=$(tray_icon_centre) || fail "no Inkveil icon in the tray"
