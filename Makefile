@@ -13,8 +13,9 @@ BUILD_PACKAGES = build-essential cmake ninja-build pkg-config \
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev \
   libx11-dev libxi-dev libxtst-dev libxext-dev libcups2-dev
 # Running it: Qt's X11 platform plugin, the cursor library it loads, the toolkit's own
-# catalogues (message-box buttons in Japanese) and the opener.
-RUN_PACKAGES = qt6-qpa-plugins libxcb-cursor0 qt6-translations-l10n xdg-utils
+# catalogues (message-box buttons in Japanese), the print system's library, which the
+# program loads at its first print rather than links, and the opener.
+RUN_PACKAGES = qt6-qpa-plugins libxcb-cursor0 qt6-translations-l10n libcups2 xdg-utils
 # The Japanese interface font, for make deps and make run: the program falls back to
 # the desktop's sans without it and no test looks at glyphs, so make test leaves out its
 # 91 MB. The package recommends it.

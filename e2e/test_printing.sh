@@ -24,6 +24,11 @@ pid=$INKVEIL_PID
 log=$ARTIFACTS/inkveil-$INKVEIL_STARTS.log
 expect "[ \"\$(tray_icon_count)\" -eq 1 ]" 10 "the tray icon should be embedded in the tray"
 
+# The print system's library is loaded by the first print, not at start: a program
+# waiting in the tray keeps none of it resident.
+print_library_loaded() { grep -q '/libcups\.so' "/proc/$pid/maps"; }
+print_library_loaded && fail "the print system's library should not be loaded before a print"
+
 failures() { grep -c '^inkveil: printing failed: ' "$log"; }
 jobs_kept() { find "$PRINTED_DIR" -name 'job-*.pdf' | wc -l; }
 
@@ -68,6 +73,7 @@ expect_equal "$(pdfinfo "$pdf" | awk '/^Pages:/ { print $2 }')" 1 "pages in the 
 read -r page_w page_h <<<"$(pdfinfo "$pdf" | awk '/^Page size:/ { printf "%d %d\n", $3 + 0.5, $5 + 0.5 }')"
 expect_equal "$page_w $page_h" "842 595" "the printed page's size in points (A4 landscape)"
 expect_equal "$(failures)" 0 "failure lines after a good print"
+print_library_loaded || fail "the print system's library should be loaded by the print"
 
 # ---- A queue that refuses jobs ---------------------------------------------------------
 

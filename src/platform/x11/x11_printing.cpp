@@ -6,9 +6,10 @@
 
 #include "platform/x11/x11_printing.h"
 
+#include "platform/x11/x11_cups_library.h"
+
 #include <QElapsedTimer>
 
-#include <cups/cups.h>
 
 #include <algorithm>
 #include <csignal>
@@ -30,58 +31,59 @@ constexpr int A4Width = 21000, A4Height = 29700, SizeTolerance = 100;
 // The data of a job goes out in pieces of this size.
 constexpr qsizetype WriteChunkBytes = 64 * 1024;
 
-QString serverName()
+QString serverName(const CupsLibrary &cups)
 {
-    return QString::fromUtf8(cupsServer());
+    return QString::fromUtf8(cups.cupsServer());
 }
 
 // A connection to the scheduler that gives up once PrintSystemTimeoutMs have passed
 // since it was opened.
 class PrintSystemConnection {
 public:
-    explicit PrintSystemConnection(QString &why)
+    PrintSystemConnection(const CupsLibrary &cups, QString &why) : m_cups(cups)
     {
         m_clock.start();
         // No password is ever asked for: the default asks on the controlling terminal
         // and would wait there for ever.
-        cupsSetPasswordCB2([](const char *, http_t *, const char *, const char *, void *)
+        cups.cupsSetPasswordCB2([](const char *, http_t *, const char *, const char *, void *)
                                -> const char * { return nullptr; },
                            nullptr);
         // The connection starts plain so that its time-out applies before any
         // encryption is negotiated; encryption the configuration asks for follows.
-        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
+        m_http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
                               HTTP_ENCRYPTION_IF_REQUESTED, 1, PrintSystemTimeoutMs, nullptr);
         if (!m_http) {
-            why = printFailureReason(expired(), serverName(),
-                                     QStringLiteral("no print system answers at %1").arg(serverName()),
+            why = printFailureReason(expired(), serverName(cups),
+                                     QStringLiteral("no print system answers at %1").arg(serverName(cups)),
                                      QString());
             return;
         }
-        httpSetTimeout(m_http, WaitStepSeconds, &PrintSystemConnection::keepWaiting, this);
-        const http_encryption_t encryption = cupsEncryption();
+        cups.httpSetTimeout(m_http, WaitStepSeconds, &PrintSystemConnection::keepWaiting, this);
+        const http_encryption_t encryption = cups.cupsEncryption();
         if ((encryption == HTTP_ENCRYPTION_REQUIRED || encryption == HTTP_ENCRYPTION_ALWAYS)
-            && httpEncryption(m_http, encryption) != 0) {
+            && cups.httpEncryption(m_http, encryption) != 0) {
             why = failure(QStringLiteral("no encrypted connection to the print system at %1")
-                              .arg(serverName()));
-            httpClose(m_http);
+                              .arg(serverName(cups)));
+            cups.httpClose(m_http);
             m_http = nullptr;
         }
     }
     ~PrintSystemConnection()
     {
         if (m_http)
-            httpClose(m_http);
+            m_cups.httpClose(m_http);
     }
     PrintSystemConnection(const PrintSystemConnection &) = delete;
     PrintSystemConnection &operator=(const PrintSystemConnection &) = delete;
 
+    const CupsLibrary &cups() const { return m_cups; }
     http_t *http() const { return m_http; }
     bool expired() const { return m_timedOut || m_clock.elapsed() >= PrintSystemTimeoutMs; }
     // The reason for the step that just failed, with libcups' last message.
     QString failure(const QString &context) const
     {
-        return printFailureReason(expired(), serverName(), context,
-                                  QString::fromUtf8(cupsLastErrorString()));
+        return printFailureReason(expired(), serverName(m_cups), context,
+                                  QString::fromUtf8(m_cups.cupsLastErrorString()));
     }
 
 private:
@@ -94,6 +96,7 @@ private:
         return 0;
     }
 
+    const CupsLibrary &m_cups;
     QElapsedTimer m_clock;
     bool m_timedOut = false;
     http_t *m_http = nullptr;
@@ -119,16 +122,18 @@ private:
 };
 
 struct DestinationFree {
-    void operator()(cups_dest_t *dest) const { cupsFreeDests(1, dest); }
+    const CupsLibrary *cups;
+    void operator()(cups_dest_t *dest) const { cups->cupsFreeDests(1, dest); }
 };
 struct IppFree {
-    void operator()(ipp_t *ipp) const { ippDelete(ipp); }
+    const CupsLibrary *cups;
+    void operator()(ipp_t *ipp) const { cups->ippDelete(ipp); }
 };
 
-int integerIn(ipp_t *collection, const char *name)
+int integerIn(const CupsLibrary &cups, ipp_t *collection, const char *name)
 {
-    ipp_attribute_t *attribute = ippFindAttribute(collection, name, IPP_TAG_INTEGER);
-    return attribute ? ippGetInteger(attribute, 0) : -1;
+    ipp_attribute_t *attribute = cups.ippFindAttribute(collection, name, IPP_TAG_INTEGER);
+    return attribute ? cups.ippGetInteger(attribute, 0) : -1;
 }
 
 // The papers the destination lists with their margins (its media-col-database); none
@@ -137,33 +142,35 @@ int integerIn(ipp_t *collection, const char *name)
 bool askMedia(PrintSystemConnection &connection, const QByteArray &name,
               std::vector<PrinterMedia> &media)
 {
-    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    const CupsLibrary &cups = connection.cups();
+    ipp_t *request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
-                     ippPort(), "/printers/%s", name.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+    cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                     cups.ippPort(), "/printers/%s", name.constData());
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cups.cupsUser());
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                  "media-col-database");
-    const std::unique_ptr<ipp_t, IppFree> response(cupsDoRequest(connection.http(), request, "/"));
+    const std::unique_ptr<ipp_t, IppFree> response(cups.cupsDoRequest(connection.http(), request, "/"),
+                                                     IppFree{&cups});
     if (!response)
         return !connection.expired();
     ipp_attribute_t *database =
-        ippFindAttribute(response.get(), "media-col-database", IPP_TAG_BEGIN_COLLECTION);
-    for (int i = 0; database && i < ippGetCount(database); ++i) {
-        ipp_t *entry = ippGetCollection(database, i);
-        ipp_attribute_t *size = ippFindAttribute(entry, "media-size", IPP_TAG_BEGIN_COLLECTION);
+        cups.ippFindAttribute(response.get(), "media-col-database", IPP_TAG_BEGIN_COLLECTION);
+    for (int i = 0; database && i < cups.ippGetCount(database); ++i) {
+        ipp_t *entry = cups.ippGetCollection(database, i);
+        ipp_attribute_t *size = cups.ippFindAttribute(entry, "media-size", IPP_TAG_BEGIN_COLLECTION);
         if (!size)
             continue;
-        ipp_t *dimensions = ippGetCollection(size, 0);
+        ipp_t *dimensions = cups.ippGetCollection(size, 0);
         // A custom size gives ranges instead of numbers; it is no A4.
-        const PrinterMedia paper{integerIn(dimensions, "x-dimension"),
-                                 integerIn(dimensions, "y-dimension"),
-                                 integerIn(entry, "media-left-margin"),
-                                 integerIn(entry, "media-right-margin"),
-                                 integerIn(entry, "media-top-margin"),
-                                 integerIn(entry, "media-bottom-margin")};
+        const PrinterMedia paper{integerIn(cups, dimensions, "x-dimension"),
+                                 integerIn(cups, dimensions, "y-dimension"),
+                                 integerIn(cups, entry, "media-left-margin"),
+                                 integerIn(cups, entry, "media-right-margin"),
+                                 integerIn(cups, entry, "media-top-margin"),
+                                 integerIn(cups, entry, "media-bottom-margin")};
         if (paper.width > 0 && paper.height > 0 && paper.left >= 0 && paper.right >= 0
             && paper.top >= 0 && paper.bottom >= 0)
             media.push_back(paper);
@@ -174,10 +181,11 @@ bool askMedia(PrintSystemConnection &connection, const QByteArray &name,
 std::unique_ptr<cups_dest_t, DestinationFree> askDefault(PrintSystemConnection &connection,
                                                          QString &why)
 {
+    const CupsLibrary &cups = connection.cups();
     std::unique_ptr<cups_dest_t, DestinationFree> dest(
-        cupsGetNamedDest(connection.http(), nullptr, nullptr));
+        cups.cupsGetNamedDest(connection.http(), nullptr, nullptr), DestinationFree{&cups});
     if (!dest) {
-        const ipp_status_t status = cupsLastError();
+        const ipp_status_t status = cups.cupsLastError();
         if (connection.expired())
             why = connection.failure(QString());
         else if (status <= IPP_STATUS_OK_EVENTS_COMPLETE || status == IPP_STATUS_ERROR_NOT_FOUND)
@@ -239,7 +247,10 @@ QString printFailureReason(bool timedOut, const QString &server, const QString &
 
 std::optional<DefaultDestination> findDefaultDestination(QString &why)
 {
-    PrintSystemConnection connection(why);
+    const CupsLibrary *cups = cupsLibrary(why);
+    if (!cups)
+        return std::nullopt;
+    PrintSystemConnection connection(*cups, why);
     if (!connection.http())
         return std::nullopt;
     const auto dest = askDefault(connection, why);
@@ -259,7 +270,11 @@ std::optional<DefaultDestination> findDefaultDestination(QString &why)
 bool submitPdf(const DefaultDestination &destination, const QByteArray &pdf,
                const QString &title, bool landscape, QString &why)
 {
-    PrintSystemConnection connection(why);
+    const CupsLibrary *library = cupsLibrary(why);
+    if (!library)
+        return false;
+    const CupsLibrary &cups = *library;
+    PrintSystemConnection connection(cups, why);
     if (!connection.http())
         return false;
     const BrokenPipeIgnored brokenPipeIgnored;
@@ -271,35 +286,35 @@ bool submitPdf(const DefaultDestination &destination, const QByteArray &pdf,
     // then what the lpoptions files set for the destination (copies, sides, ...).
     int optionCount = 0;
     cups_option_t *options = nullptr;
-    optionCount = cupsAddOption("media", "iso_a4_210x297mm", optionCount, &options);
+    optionCount = cups.cupsAddOption("media", "iso_a4_210x297mm", optionCount, &options);
     if (landscape)
-        optionCount = cupsAddOption("landscape", "true", optionCount, &options);
+        optionCount = cups.cupsAddOption("landscape", "true", optionCount, &options);
     for (const auto &[option, value] : destination.options)
-        if (!cupsGetOption(option.constData(), optionCount, options))
-            optionCount = cupsAddOption(option.constData(), value.constData(), optionCount, &options);
-    const int job = cupsCreateJob(connection.http(), name, jobTitle.constData(), optionCount, options);
-    cupsFreeOptions(optionCount, options);
+        if (!cups.cupsGetOption(option.constData(), optionCount, options))
+            optionCount = cups.cupsAddOption(option.constData(), value.constData(), optionCount, &options);
+    const int job = cups.cupsCreateJob(connection.http(), name, jobTitle.constData(), optionCount, options);
+    cups.cupsFreeOptions(optionCount, options);
     if (job <= 0) {
         why = connection.failure(QStringLiteral("the printer %1 refused the job").arg(printer));
         return false;
     }
 
-    bool sent = cupsStartDocument(connection.http(), name, job, jobTitle.constData(),
+    bool sent = cups.cupsStartDocument(connection.http(), name, job, jobTitle.constData(),
                                   CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
     for (qsizetype at = 0; sent && at < pdf.size(); at += WriteChunkBytes) {
         const size_t length = size_t(std::min(WriteChunkBytes, pdf.size() - at));
-        sent = cupsWriteRequestData(connection.http(), pdf.constData() + at, length)
+        sent = cups.cupsWriteRequestData(connection.http(), pdf.constData() + at, length)
                == HTTP_STATUS_CONTINUE;
     }
     // The scheduler's verdict on the document comes with its last answer.
-    const ipp_status_t status = cupsFinishDocument(connection.http(), name);
+    const ipp_status_t status = cups.cupsFinishDocument(connection.http(), name);
     if (sent && status <= IPP_STATUS_OK_EVENTS_COMPLETE)
         return true;
     why = connection.failure(QStringLiteral("the printer %1 did not take the page").arg(printer));
     // A job left without its document would wait in the queue; it goes, if the
     // scheduler still answers.
     if (!connection.expired())
-        cupsCancelJob2(connection.http(), name, job, 0);
+        cups.cupsCancelJob2(connection.http(), name, job, 0);
     return false;
 }
 
