@@ -7,6 +7,7 @@
 #include "platform/backend.h"
 #include "platform/forms.h"
 #include "platform/language.h"
+#include "platform/memory.h"
 #include "platform/x11/x11_backend.h"
 
 #include <QApplication>
@@ -237,6 +238,7 @@ int setAutostart(bool on)
 
 int main(int argc, char *argv[])
 {
+    platform::limitAllocatorHeaps();
     // Options are answered before anything looks at a display or another instance.
     const CommandLine line = parseCommandLine(argc, argv);
     if (!line.error.isEmpty()) {
@@ -335,6 +337,10 @@ int main(int argc, char *argv[])
         }
         Start::Main();
         if (!backend.hasExited()) {
+            // What the start-up built and dropped (the font database's scan, the pictures
+            // the toolbar's faces were drawn from) goes back to the system once the
+            // windows are up, rather than staying resident while the program waits.
+            QTimer::singleShot(0, &app, [] { platform::returnFreedMemory(); });
             commandbus::listen();
             // The command this start was given, once the toolbar is up.
             if (line.action == Action::Command)

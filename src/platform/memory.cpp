@@ -1,5 +1,7 @@
 #include "platform/memory.h"
 
+#include <QtGlobal>
+
 #include <cstdlib>  // for the C library's own macros
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -13,6 +15,15 @@ void returnFreedMemory()
     // The allocator keeps freed blocks of its heaps, and pictures of a few megabytes come
     // from there once it has seen one freed; only a trim gives those pages back.
     malloc_trim(0);
+#endif
+}
+
+void limitAllocatorHeaps()
+{
+#if defined(__GLIBC__)
+    // A setting in the environment (MALLOC_ARENA_MAX, GLIBC_TUNABLES) is the user's.
+    if (qEnvironmentVariableIsEmpty("MALLOC_ARENA_MAX") && qEnvironmentVariableIsEmpty("GLIBC_TUNABLES"))
+        mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

@@ -8,4 +8,10 @@ namespace platform {
 // the program is back to what it needs while it waits.
 void returnFreedMemory();
 
+// Keeps the allocator to the main heap and one more for all other threads. By default
+// each thread that allocates may get a heap of its own, and each heap keeps pages of its
+// own resident; the program's few helper threads (the display connection's reader, the
+// session bus) allocate little and seldom. Called before any thread starts.
+void limitAllocatorHeaps();
+
 }  // namespace platform
