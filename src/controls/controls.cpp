@@ -239,8 +239,8 @@ LRESULT Control::route(UINT msg, WPARAM wParam, LPARAM lParam)
             const auto handler = MouseDown;
             // The handler may unload the form (a drag that ends the palette, say).
             HWND self = m_window;
-            handler(button, shiftBits(), float(point.x() * TwipsPerPixel),
-                    float(point.y() * TwipsPerPixel));
+            handler(button, shiftBits(), float(point.x() * twipsPerPixel()),
+                    float(point.y() * twipsPerPixel()));
             if (!windows::isWindow(self))
                 return 0;
         }
