@@ -1,5 +1,7 @@
 #include "controls/kit_style.h"
 
+#include "platform/form_style.h"
+
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -73,18 +75,31 @@ int arrowWidthOf(QRect bar)
 
 int thumbWidthOf(QRect bar)
 {
-    return std::max(6, std::min(bar.height(), bar.width() - 2 * arrowWidthOf(bar)));
+    return std::max(designPixels(6), std::min(bar.height(), bar.width() - 2 * arrowWidthOf(bar)));
 }
 
 // A frame's line runs 6 pixels below its top; the caption starts 5 pixels in, with 2
-// pixels clear on either side of its text.
-constexpr int FrameTop = 6;
-constexpr int CaptionLeft = 5;
-constexpr int CaptionPadding = 2;
+// pixels clear on either side of its text. These, the check box's square and the drop
+// button are pixels at 96 dpi: they grow with the display's scale, as the text does; the
+// edges stay one device pixel thin.
+int frameTop()
+{
+    return designPixels(6);
+}
+
+int captionLeft()
+{
+    return designPixels(5);
+}
+
+int captionPadding()
+{
+    return designPixels(2);
+}
 
 int dropButtonWidthOf(QRect box)
 {
-    return std::min(box.height(), 17);
+    return std::min(box.height(), designPixels(17));
 }
 
 }  // namespace
@@ -127,20 +142,22 @@ void KitStyle::drawControl(ControlElement element, const QStyleOption *option, Q
     case CE_CheckBox:
         if (const auto *box = qstyleoption_cast<const QStyleOptionButton *>(option)) {
             const QRect area = box->rect;
-            const int side = std::min(13, area.height());
+            const int side = std::min(designPixels(13), area.height());
             const QRect square(area.left(), area.top() + (area.height() - side) / 2, side - 1, side - 1);
             painter->fillRect(square, Qt::white);
             painter->setPen(Shadow);
             painter->setBrush(Qt::NoBrush);
             painter->drawRect(square);
             if (box->state & State_On) {
-                painter->setPen(QPen(Qt::black, 2));
-                painter->drawLine(square.left() + 2, square.center().y(), square.center().x() - 1,
-                                  square.bottom() - 2);
-                painter->drawLine(square.center().x() - 1, square.bottom() - 2, square.right() - 2,
-                                  square.top() + 2);
+                const int inset = designPixels(2);
+                const int back = designPixels(1);
+                painter->setPen(QPen(Qt::black, designPixels(2)));
+                painter->drawLine(square.left() + inset, square.center().y(), square.center().x() - back,
+                                  square.bottom() - inset);
+                painter->drawLine(square.center().x() - back, square.bottom() - inset, square.right() - inset,
+                                  square.top() + inset);
             }
-            const QRect caption = area.adjusted(side + 4, 0, 0, 0);
+            const QRect caption = area.adjusted(side + designPixels(4), 0, 0, 0);
             painter->setPen(box->palette.color(QPalette::WindowText));
             const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
             painter->drawText(caption, flags, box->text);
@@ -195,7 +212,7 @@ void KitStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
         if (const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option)) {
             // A line around the group, broken at the top where the caption sits on it.
             const QRect caption = subControlRect(control, group, SC_GroupBoxLabel, widget);
-            const QRect line = group->rect.adjusted(0, FrameTop, -1, -1);
+            const QRect line = group->rect.adjusted(0, frameTop(), -1, -1);
             painter->setPen(group->palette.color(QPalette::Dark));
             painter->setBrush(Qt::NoBrush);
             if (group->text.isEmpty()) {
@@ -207,7 +224,7 @@ void KitStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
                 painter->drawLine(line.bottomLeft(), line.bottomRight());
                 painter->drawLine(line.topRight(), line.bottomRight());
                 painter->setPen(group->palette.color(QPalette::WindowText));
-                painter->drawText(caption.adjusted(CaptionPadding, 0, -CaptionPadding, 0),
+                painter->drawText(caption.adjusted(captionPadding(), 0, -captionPadding(), 0),
                                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, group->text);
             }
         }
@@ -274,11 +291,11 @@ QRect KitStyle::subControlRect(ComplexControl control, const QStyleOptionComplex
         const int textWidth = option->fontMetrics.horizontalAdvance(text);
         switch (part) {
         case SC_GroupBoxLabel:
-            return QRect(area.left() + CaptionLeft, area.top(),
-                         std::min(textWidth + 2 * CaptionPadding, area.width() - CaptionLeft - 1),
+            return QRect(area.left() + captionLeft(), area.top(),
+                         std::min(textWidth + 2 * captionPadding(), area.width() - captionLeft() - 1),
                          option->fontMetrics.height());
-        case SC_GroupBoxFrame: return area.adjusted(0, FrameTop, 0, 0);
-        case SC_GroupBoxContents: return area.adjusted(1, FrameTop + 1, -1, -1);
+        case SC_GroupBoxFrame: return area.adjusted(0, frameTop(), 0, 0);
+        case SC_GroupBoxContents: return area.adjusted(1, frameTop() + 1, -1, -1);
         default: return QRect();
         }
     }
