@@ -16,22 +16,28 @@ const QColor Face(212, 208, 200);
 const QColor Track(236, 234, 230);
 const QColor Shadow(64, 64, 64);
 
-// The raised edge of a button face, or the sunken one while it is held.
+// The raised edge of a button face, or the sunken one while it is held: lines one design
+// pixel thick, whole device pixels at every scale.
 void drawEdge(QPainter &painter, QRect area, const QColor &face, bool sunken)
 {
     const QColor light = sunken ? Shadow : QColor(255, 255, 255);
     const QColor shade = sunken ? QColor(255, 255, 255) : Shadow;
-    painter.setPen(light);
-    painter.drawLine(area.topLeft(), area.topRight());
-    painter.drawLine(area.topLeft(), area.bottomLeft());
-    painter.setPen(shade);
-    painter.drawLine(area.bottomLeft(), area.bottomRight());
-    painter.drawLine(area.topRight(), area.bottomRight());
+    const int t = designPixels(1);
+    painter.fillRect(QRect(area.left(), area.top(), area.width(), t), light);
+    painter.fillRect(QRect(area.left(), area.top(), t, area.height()), light);
+    painter.fillRect(QRect(area.left(), area.bottom() + 1 - t, area.width(), t), shade);
+    painter.fillRect(QRect(area.right() + 1 - t, area.top(), t, area.height()), shade);
     if (!sunken) {
-        painter.setPen(face.darker(140));
-        painter.drawLine(area.bottomLeft() + QPoint(1, -1), area.bottomRight() + QPoint(-1, -1));
-        painter.drawLine(area.topRight() + QPoint(-1, 1), area.bottomRight() + QPoint(-1, -1));
+        const QColor inner = face.darker(140);
+        painter.fillRect(QRect(area.left() + t, area.bottom() + 1 - 2 * t, area.width() - 2 * t, t), inner);
+        painter.fillRect(QRect(area.right() + 1 - 2 * t, area.top() + t, t, area.height() - 2 * t), inner);
     }
+}
+
+// How far a held button's picture and caption move down and to the right.
+QPoint pressShift()
+{
+    return QPoint(designPixels(1), designPixels(1));
 }
 
 // A small filled triangle pointing left, right or down inside `box`.
@@ -124,7 +130,7 @@ void KitStyle::drawControl(ControlElement element, const QStyleOption *option, Q
             const bool sunken = button->state & State_Sunken;
             const QColor face = button->palette.color(QPalette::Button);
             painter->fillRect(area, face);
-            const QPoint shift = sunken ? QPoint(1, 1) : QPoint(0, 0);
+            const QPoint shift = sunken ? pressShift() : QPoint(0, 0);
             if (!button->icon.isNull()) {
                 const QPixmap picture = button->icon.pixmap(button->iconSize);
                 QRect target(QPoint(0, 0), button->iconSize);
@@ -168,13 +174,12 @@ void KitStyle::drawControl(ControlElement element, const QStyleOption *option, Q
     case CE_TabBarTab:
         if (const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option)) {
             const bool current = tab->state & State_Selected;
-            const QRect shape = tab->rect.adjusted(0, current ? 0 : 2, -1, 0);
+            const int t = designPixels(1);
+            const QRect shape = tab->rect.adjusted(0, current ? 0 : designPixels(2), -1, 0);
             painter->fillRect(shape, current ? Face : Face.darker(108));
-            painter->setPen(Qt::white);
-            painter->drawLine(shape.topLeft(), shape.topRight());
-            painter->drawLine(shape.topLeft(), shape.bottomLeft());
-            painter->setPen(Shadow);
-            painter->drawLine(shape.topRight(), shape.bottomRight());
+            painter->fillRect(QRect(shape.left(), shape.top(), shape.width(), t), Qt::white);
+            painter->fillRect(QRect(shape.left(), shape.top(), t, shape.height()), Qt::white);
+            painter->fillRect(QRect(shape.right() + 1 - t, shape.top(), t, shape.height()), Shadow);
             painter->setPen(Qt::black);
             painter->drawText(shape, Qt::AlignCenter, tab->text);
             drawFocus(*painter, option, shape.adjusted(3, 2, -2, -1));
@@ -200,7 +205,7 @@ void KitStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
                 const bool held = (bar->activeSubControls & part) && (bar->state & State_Sunken);
                 painter->fillRect(box, Face);
                 drawEdge(*painter, box.adjusted(0, 0, -1, -1), Face, held);
-                drawArrow(*painter, box.translated(held ? QPoint(1, 1) : QPoint()), direction);
+                drawArrow(*painter, box.translated(held ? pressShift() : QPoint()), direction);
             }
             const QRect knob = subControlRect(control, bar, SC_ScrollBarSlider, widget);
             painter->fillRect(knob, Face);
