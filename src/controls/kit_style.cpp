@@ -310,7 +310,8 @@ QRect KitStyle::subControlRect(ComplexControl control, const QStyleOptionComplex
         switch (part) {
         case SC_ComboBoxArrow: return QRect(area.right() + 1 - side, area.top(), side, area.height());
         case SC_ComboBoxEditField:
-            return QRect(area.left() + 2, area.top() + 1, area.width() - side - 3, area.height() - 2);
+            return QRect(area.left() + designPixels(2), area.top() + designPixels(1),
+                         area.width() - side - designPixels(3), area.height() - 2 * designPixels(1));
         case SC_ComboBoxFrame:
         case SC_ComboBoxListBoxPopup: return area;
         default: return QRect();
