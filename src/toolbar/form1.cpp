@@ -329,7 +329,8 @@ void Form1::RemoveTrayIcon()
 void Form1::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y)
 {
     // The shell's report: the icon's mouse message number in pixels. A real move over
-    // the toolbar gives less than its width of 150 and never matches.
+    // the toolbar gives less than its width (150 pixels at 96 dpi, 450 at the largest
+    // scale) and never matches.
     const int32_t message = raster::nearest(X / Screen::TwipsPerPixelX());
     switch (message) {
     case TrayLeftButtonDown:
