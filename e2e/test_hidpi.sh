@@ -27,11 +27,15 @@ colour_box() {  # file colour
         | awk '{ print $1 - 1, $2 - 1, $3, $4 }'
 }
 
-# Crops a window's rectangle "x y w h" out of a screenshot.
-crop_to() {  # shot "x y w h" out
+# Crops a window's rectangle out of a screenshot; fails when there is no such window (or
+# the program has gone) rather than asking xwininfo, which would wait for a click.
+crop_to() {  # shot window what out
     local x y w h
-    read -r x y w h <<<"$2"
-    convert "$1" -crop "${w}x${h}+${x}+${y}" +repage "$3"
+    is_running "$PID" || fail "the program ended before the $3 could be looked at"
+    [ -n "$2" ] || fail "no $3 window to look at"
+    read -r x y w h <<<"$(window_geometry "$2")"
+    [ -n "$h" ] || fail "the $3 window has no geometry"
+    convert "$1" -crop "${w}x${h}+${x}+${y}" +repage "$4"
 }
 
 # The rows of a box "x y w h" that hold a pixel other than `face`: "first last", the
@@ -106,7 +110,7 @@ run_at() {  # label (96 or 192)
     expect "toolbar_shown $PID" "$WAIT" "the toolbar should be shown at $label dpi, $(scaled_size 150 38) pixels"
     shot=$ARTIFACTS/desktop-$label.png
     screenshot_settled "$shot"
-    crop_to "$shot" "$(window_geometry "$(toolbar_of "$PID")")" "$ARTIFACTS/toolbar-$label.png"
+    crop_to "$shot" "$(toolbar_of "$PID")" toolbar "$ARTIFACTS/toolbar-$label.png"
 
     open_dialog
     local tab
@@ -115,7 +119,7 @@ run_at() {  # label (96 or 192)
         # The pointer off the dialog, so that no tooltip covers it.
         move_to 1500 900
         screenshot_settled "$ARTIFACTS/dialog-$label-tab$tab-screen.png"
-        crop_to "$ARTIFACTS/dialog-$label-tab$tab-screen.png" "$(window_geometry "$(dialog_of "$PID")")" \
+        crop_to "$ARTIFACTS/dialog-$label-tab$tab-screen.png" "$(dialog_of "$PID")" dialog \
             "$ARTIFACTS/tab$tab-$label.png"
     done
     press_keys Escape
@@ -128,12 +132,14 @@ run_at() {  # label (96 or 192)
     expect "[ -n \"\$(palette_of $PID)\" ]" "$WAIT" "Ctrl should open the palette at $label dpi, $(scaled_size 194 308) pixels"
     move_to 1500 900
     screenshot_settled "$ARTIFACTS/palette-$label-screen.png"
-    crop_to "$ARTIFACTS/palette-$label-screen.png" "$(window_geometry "$(palette_of "$PID")")" \
+    crop_to "$ARTIFACTS/palette-$label-screen.png" "$(palette_of "$PID")" palette \
         "$ARTIFACTS/palette-$label.png"
     # The line tool (its button's centre 49, 217 in the palette at 96 dpi) closes the
     # palette; a line drawn with it depends only on where it starts and ends.
-    local px py pw ph
-    read -r px py pw ph <<<"$(window_geometry "$(palette_of "$PID")")"
+    local px py pw ph palette
+    palette=$(palette_of "$PID")
+    [ -n "$palette" ] || fail "the palette went before its line tool could be chosen"
+    read -r px py pw ph <<<"$(window_geometry "$palette")"
     click_at $((px + 49 * UI_SCALE)) $((py + 217 * UI_SCALE))
     expect "[ -z \"\$(palette_of $PID)\" ]" "$WAIT" "the line tool should close the palette at $label dpi"
     drag 600 600 1000 640
