@@ -26,7 +26,7 @@ void BM_MemcpyScreen(benchmark::State &state) { bench::memcpyScreen(state); }
 // A hidden box of the screen's size in twips, holding a picture.
 void fill(PictureBox &box, int width, int height, uint32_t colour)
 {
-    box.Move(0, 0, width * TwipsPerPixel, height * TwipsPerPixel);
+    box.Move(0, 0, width * twipsPerPixel(), height * twipsPerPixel());
     box.setPicture(raster::makeSurface(width, height, colour));
 }
 

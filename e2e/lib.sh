@@ -282,10 +282,17 @@ focus_is_in() {  # window
 
 # The toolbar of process $1, shown or not: titled "  Inkveil" and 150 x 38 (the tray
 # icon's window may carry the same title).
+# The program's windows grow with the desktop's resolution: a test that runs it at
+# Xft.dpi 192 sets UI_SCALE=2, and the windows are looked for at that many times their
+# 96-dpi sizes.
+: "${UI_SCALE:=1}"
+scaled_size() { echo "$(($1 * UI_SCALE)) $(($2 * UI_SCALE))"; }  # width height
+
 toolbar_of() {  # pid
-    local window
+    local window size
+    size=$(scaled_size 150 38)
     for window in $(xdotool search --all --pid "$1" --name '^  Inkveil$' 2>/dev/null); do
-        [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "150 38" ] && echo "$window"
+        [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "$size" ] && echo "$window"
     done | head -n 1
 }
 
@@ -313,9 +320,10 @@ capturing() { [ -n "$(canvas_of "$1")" ]; }  # pid
 
 # The palette: a viewable window of process $1 of the palette's size, 194 x 308.
 palette_of() {  # pid
-    local window
+    local window size
+    size=$(scaled_size 194 308)
     for window in $(viewable_windows_of_pid "$1"); do
-        [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "194 308" ] && echo "$window"
+        [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "$size" ] && echo "$window"
     done | head -n 1
 }
 
@@ -323,9 +331,10 @@ palette_of() {  # pid
 
 # The dialog: a viewable window of the program 220 x 296.
 dialog_of() {  # pid
-    local window
+    local window size
+    size=$(scaled_size 220 296)
     for window in $(viewable_windows_of_pid "$1"); do
-        [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "220 296" ] && echo "$window"
+        [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "$size" ] && echo "$window"
     done | head -n 1
 }
 dialog_open() { [ -n "$(dialog_of "$PID")" ]; }
@@ -339,7 +348,7 @@ open_dialog() {
     local x y w h
     read -r x y w h <<<"$(window_geometry "$(toolbar_of "$PID")")"
     # The settings button: 1830, 0, 370 x 300 twips in the client area (1 in, 17 down).
-    click_at $((x + 1 + 122 + 12)) $((y + 17 + 10))
+    click_at $((x + (1 + 122 + 12) * UI_SCALE)) $((y + (17 + 10) * UI_SCALE))
     expect dialog_open "${WAIT:-20}" "the settings button should open the dialog"
     read -r DIALOG_X DIALOG_Y w h <<<"$(window_geometry "$(dialog_of "$PID")")"
     sleep 0.3
@@ -353,7 +362,7 @@ click_dialog() {  # x y
 # The tabs "No.1", "No.2", "No.3" share the row 217 pixels wide, 20 high.
 choose_tab() {  # 1..3
     local centres=(38 110 182)
-    click_dialog "${centres[$(($1 - 1))]}" 31
+    click_dialog $((${centres[$(($1 - 1))]} * UI_SCALE)) $((31 * UI_SCALE))
 }
 
 # ---- The accessibility tree of the program in PID --------------------------------------

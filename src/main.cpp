@@ -9,6 +9,7 @@
 #include "platform/language.h"
 #include "platform/memory.h"
 #include "platform/x11/x11_backend.h"
+#include "platform/x11/x11_resolution.h"
 
 #include <QApplication>
 #include <QDir>
@@ -292,11 +293,15 @@ int main(int argc, char *argv[])
                    "only: here its hotkeys see only the programs that run on X11 and a "
                    "capture can come out black\n",
                    stderr);
-    // Screen metrics are device pixels: no desktop scaling of the canvas.
+    // Screen metrics are device pixels: no desktop scaling of the canvas. The windows grow
+    // with the desktop's resolution through the twips per pixel instead, and the toolkit
+    // is told the same resolution, so that its menus and message boxes grow alike.
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    Screen::setDotsPerInch(platform::x11::desktopDotsPerInch(display));
+    qputenv("QT_FONT_DPI", QByteArray::number(Screen::dotsPerInch()));
 
     // The toolkit's own use of the session bus (the tray, the desktop theme) would wait on
     // a bus that never answers, and libdbus would launch a bus of its own where none

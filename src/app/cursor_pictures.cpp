@@ -1,9 +1,11 @@
-// The canvas's pointer pictures, drawn in code. Every picture is 32 x 32 with a
-// transparent background; shapes are white with a black outline, and lines are black on
+// The canvas's pointer pictures, drawn in code. Every picture is 32 x 32 design pixels
+// (96 dpi), drawn at the display's scale, with a transparent background; shapes are white with a black outline, and lines are black on
 // a white halo, so that each pointer reads on any picture the user draws on. Where a
 // tool acts on one exact pixel the hot spot carries a crisp crosshair or dot.
 
 #include "app/form3.h"
+
+#include "platform/form_style.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -19,17 +21,35 @@ const QPoint IconHotSpot(16, 16);
 
 QImage blankPicture()
 {
-    QImage picture(CursorSize, CursorSize, QImage::Format_ARGB32);
+    const int side = designPixels(CursorSize);
+    QImage picture(side, side, QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
     return picture;
+}
+
+// The device pixel a design pixel's centre falls in: the hot spot of a pointer drawn at
+// the display's scale, and the one pixel its crosshair or dot marks.
+QPoint deviceHotSpot(QPoint design)
+{
+    const double scale = designScale();
+    return QPoint(int(std::floor((design.x() + 0.5) * scale)), int(std::floor((design.y() + 0.5) * scale)));
+}
+
+// A picture and its hot spot, both in device pixels.
+CursorPicture pointer(const QImage &picture, QPoint designHotSpot)
+{
+    return {picture, deviceHotSpot(designHotSpot)};
 }
 
 // A painter with the settings every picture shares.
 class PicturePainter : public QPainter {
 public:
+    // Draws in design pixels, so that each figure is drawn at the size it shows.
     explicit PicturePainter(QImage &picture) : QPainter(&picture)
     {
         setRenderHint(QPainter::Antialiasing, true);
+        const double scale = double(picture.width()) / CursorSize;
+        QPainter::scale(scale, scale);
     }
 
     // A filled shape: white (or `fill`) inside a black outline.
@@ -50,19 +70,39 @@ public:
         drawPath(path);
     }
 
-    // A one-pixel crosshair centred on a pixel, drawn without smoothing so that its
-    // centre is exactly the hot spot.
-    void crosshair(QPoint centre, int arm)
+    // A crosshair centred on the hot spot's device pixel (of the design pixel `design`),
+    // drawn in device pixels without smoothing, its lines an odd number of pixels thick,
+    // so that its centre is exactly the hot spot at every scale.
+    void crosshair(QPoint design, int arm)
     {
+        save();
+        resetTransform();
+        const QPoint centre = deviceHotSpot(design);
+        const int line = designPixels(1) | 1;
+        const int halo = line + 2 * designPixels(1);
+        arm = designPixels(arm);
         setRenderHint(QPainter::Antialiasing, false);
         setBrush(Qt::NoBrush);
-        setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::SquareCap));
-        drawLine(centre.x() - arm, centre.y(), centre.x() + arm, centre.y());
-        drawLine(centre.x(), centre.y() - arm, centre.x(), centre.y() + arm);
-        setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap));
-        drawLine(centre.x() - arm, centre.y(), centre.x() + arm, centre.y());
-        drawLine(centre.x(), centre.y() - arm, centre.x(), centre.y() + arm);
-        setRenderHint(QPainter::Antialiasing, true);
+        const auto cross = [&](const QColor &colour, int width) {
+            const int half = width / 2;
+            fillRect(QRect(centre.x() - arm - half, centre.y() - half, 2 * (arm + half) + 1, width), colour);
+            fillRect(QRect(centre.x() - half, centre.y() - arm - half, width, 2 * (arm + half) + 1), colour);
+        };
+        cross(Qt::white, halo);
+        cross(Qt::black, line);
+        restore();
+    }
+
+    // A round dot of `radius` design pixels on the hot spot's device pixel.
+    void hotDot(QPoint design, double radius, const QColor &colour)
+    {
+        save();
+        resetTransform();
+        setPen(Qt::NoPen);
+        setBrush(colour);
+        const QPoint centre = deviceHotSpot(design);
+        drawEllipse(QPointF(centre.x() + 0.5, centre.y() + 0.5), radius * designScale(), radius * designScale());
+        restore();
     }
 };
 
@@ -113,7 +153,7 @@ CursorPicture markerPicture()
         tip.closeSubpath();
         painter.outlined(tip, Qt::black, 1.0);
     }
-    return {picture, IconHotSpot};
+    return pointer(picture, IconHotSpot);
 }
 
 // Magnifier: a lens round the centre and a handle to the lower right. The ready state
@@ -145,7 +185,7 @@ CursorPicture magnifierPicture(bool magnified)
             painter.drawEllipse(QPointF(16.5, 16.5), 1.2, 1.2);
         }
     }
-    return {picture, IconHotSpot};
+    return pointer(picture, IconHotSpot);
 }
 
 // The shape tools: a crosshair on the hot spot and the shape drawn below it.
@@ -173,7 +213,7 @@ CursorPicture shapePicture(Shape shape)
         }
         painter.haloStroke(glyph, 1.6);
     }
-    return {picture, hotSpot};
+    return pointer(picture, hotSpot);
 }
 
 // The dot cursor: a small black dot in a white ring.
@@ -183,13 +223,10 @@ CursorPicture dotPicture()
     QImage picture = blankPicture();
     {
         PicturePainter painter(picture);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(pixelCentre(hotSpot), 3.5, 3.5);
-        painter.setBrush(Qt::black);
-        painter.drawEllipse(pixelCentre(hotSpot), 2.0, 2.0);
+        painter.hotDot(hotSpot, 3.5, Qt::white);
+        painter.hotDot(hotSpot, 2.0, Qt::black);
     }
-    return {picture, hotSpot};
+    return pointer(picture, hotSpot);
 }
 
 // Fill: a tipped bucket pouring a drop whose lowest point is the hot spot.
@@ -225,12 +262,14 @@ CursorPicture bucketPicture()
         painter.outlined(paint, Qt::black, 1.0);
         painter.restore();
 
-        // The pixel that is filled from.
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(Qt::black);
-        painter.drawPoint(hotSpot);
+        // The pixel that is filled from (a square of an odd number of pixels round it
+        // at a larger scale).
+        painter.resetTransform();
+        const QPoint from = deviceHotSpot(hotSpot);
+        const int half = (designPixels(1) | 1) / 2;
+        painter.fillRect(QRect(from - QPoint(half, half), from + QPoint(half, half)), Qt::black);
     }
-    return {picture, hotSpot};
+    return pointer(picture, hotSpot);
 }
 
 // Eraser: a tilted block whose working corner is the hot spot.
@@ -251,7 +290,7 @@ CursorPicture eraserPicture()
         painter.resetTransform();
         painter.crosshair(hotSpot, 3);
     }
-    return {picture, hotSpot};
+    return pointer(picture, hotSpot);
 }
 
 // Scissors, opened round the hot spot; the cut-save pointer adds an arrow into a tray
@@ -295,7 +334,7 @@ CursorPicture scissorsPicture(bool save)
             painter.drawRect(21, 18, 9, 11);
         }
     }
-    return {picture, hotSpot};
+    return pointer(picture, hotSpot);
 }
 
 // Slideshow at rest: arrows both ways under a small slide.
@@ -317,7 +356,7 @@ CursorPicture slideshowPicture()
         painter.outlined(arrowPath(QPointF(16, 16.5), QPointF(4, 16.5), 3, 9, 6));
         painter.outlined(arrowPath(QPointF(16, 16.5), QPointF(29, 16.5), 3, 9, 6));
     }
-    return {picture, hotSpot};
+    return pointer(picture, hotSpot);
 }
 
 // Slideshow stepping: one bold arrow in the direction of the step.
@@ -334,7 +373,7 @@ CursorPicture steppingPicture(bool backward)
             painter.outlined(arrowPath(QPointF(2.5, 16.5), QPointF(29, 16.5), 6, 15, 9),
                              Qt::white, 1.6);
     }
-    return {picture, hotSpot};
+    return pointer(picture, hotSpot);
 }
 
 // The icon no pointer uses: a plain ring with a centre dot.
@@ -350,7 +389,7 @@ CursorPicture spareIconPicture()
         painter.setBrush(Qt::black);
         painter.drawEllipse(QPointF(16.5, 16.5), 1.2, 1.2);
     }
-    return {picture, IconHotSpot};
+    return pointer(picture, IconHotSpot);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ void CommandButton::setCaption(const QString &caption)
 QFont CommandButton::shownFont() const
 {
     // Inside the edge, and a pixel more for the shift while the button is held.
-    return fittedFont(font(), m_caption, size() - QSize(3, 3), Qt::AlignCenter);
+    return fittedFont(font(), m_caption, size() - designSize(3, 3), Qt::AlignCenter);
 }
 
 void CommandButton::setForeColor(const QColor &colour)
@@ -240,8 +240,10 @@ void CheckBox::setCaption(const QString &caption)
 
 QFont CheckBox::shownFont() const
 {
-    // Beside the box: 13 pixels and 4 clear.
-    return fittedFont(font(), m_caption, size() - QSize(17, 0), Qt::AlignVCenter | Qt::TextWordWrap);
+    // Beside the box: 13 pixels and 4 clear (at 96 dpi; the kit style draws them at the
+    // display's scale).
+    return fittedFont(font(), m_caption, size() - QSize(designPixels(13) + designPixels(4), 0),
+                      Qt::AlignVCenter | Qt::TextWordWrap);
 }
 
 void CheckBox::setForeColor(const QColor &colour)

@@ -29,8 +29,11 @@ int16_t shiftBits()
 }
 
 // What a frame's caption leaves of the frame's width: its place from the left edge,
-// the clear space around the text and the corner.
-constexpr int FrameCaptionMargin = 5 + 2 * 2 + 3;
+// the clear space around the text and the corner (pixels at 96 dpi, as the kit style's).
+int frameCaptionMargin()
+{
+    return designPixels(5) + 2 * designPixels(2) + designPixels(3);
+}
 
 // The keys that click a focused button.
 constexpr WPARAM SpaceKey = 0x20;
@@ -239,8 +242,8 @@ LRESULT Control::route(UINT msg, WPARAM wParam, LPARAM lParam)
             const auto handler = MouseDown;
             // The handler may unload the form (a drag that ends the palette, say).
             HWND self = m_window;
-            handler(button, shiftBits(), float(point.x() * TwipsPerPixel),
-                    float(point.y() * TwipsPerPixel));
+            handler(button, shiftBits(), float(point.x() * twipsPerPixel()),
+                    float(point.y() * twipsPerPixel()));
             if (!windows::isWindow(self))
                 return 0;
         }
@@ -353,7 +356,7 @@ QGroupBox *addFrame(QWidget *parent, QRect pixels, const QString &caption, const
     frame->setGeometry(pixels);
     frame->setStyle(kitStyle());
     // The caption keeps to the frame's top edge, short of its far corner.
-    frame->setFont(fittedFont(interfaceFont(9), caption, QSize(pixels.width() - FrameCaptionMargin, 0)));
+    frame->setFont(fittedFont(interfaceFont(9), caption, QSize(pixels.width() - frameCaptionMargin(), 0)));
     QPalette colours = frame->palette();
     colours.setColor(QPalette::WindowText, captionColour);
     colours.setColor(QPalette::Dark, borderColour);

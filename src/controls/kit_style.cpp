@@ -1,5 +1,7 @@
 #include "controls/kit_style.h"
 
+#include "platform/form_style.h"
+
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -14,22 +16,28 @@ const QColor Face(212, 208, 200);
 const QColor Track(236, 234, 230);
 const QColor Shadow(64, 64, 64);
 
-// The raised edge of a button face, or the sunken one while it is held.
+// The raised edge of a button face, or the sunken one while it is held: lines one design
+// pixel thick, whole device pixels at every scale.
 void drawEdge(QPainter &painter, QRect area, const QColor &face, bool sunken)
 {
     const QColor light = sunken ? Shadow : QColor(255, 255, 255);
     const QColor shade = sunken ? QColor(255, 255, 255) : Shadow;
-    painter.setPen(light);
-    painter.drawLine(area.topLeft(), area.topRight());
-    painter.drawLine(area.topLeft(), area.bottomLeft());
-    painter.setPen(shade);
-    painter.drawLine(area.bottomLeft(), area.bottomRight());
-    painter.drawLine(area.topRight(), area.bottomRight());
+    const int t = designPixels(1);
+    painter.fillRect(QRect(area.left(), area.top(), area.width(), t), light);
+    painter.fillRect(QRect(area.left(), area.top(), t, area.height()), light);
+    painter.fillRect(QRect(area.left(), area.bottom() + 1 - t, area.width(), t), shade);
+    painter.fillRect(QRect(area.right() + 1 - t, area.top(), t, area.height()), shade);
     if (!sunken) {
-        painter.setPen(face.darker(140));
-        painter.drawLine(area.bottomLeft() + QPoint(1, -1), area.bottomRight() + QPoint(-1, -1));
-        painter.drawLine(area.topRight() + QPoint(-1, 1), area.bottomRight() + QPoint(-1, -1));
+        const QColor inner = face.darker(140);
+        painter.fillRect(QRect(area.left() + t, area.bottom() + 1 - 2 * t, area.width() - 2 * t, t), inner);
+        painter.fillRect(QRect(area.right() + 1 - 2 * t, area.top() + t, t, area.height() - 2 * t), inner);
     }
+}
+
+// How far a held button's picture and caption move down and to the right.
+QPoint pressShift()
+{
+    return QPoint(designPixels(1), designPixels(1));
 }
 
 // A small filled triangle pointing left, right or down inside `box`.
@@ -73,18 +81,31 @@ int arrowWidthOf(QRect bar)
 
 int thumbWidthOf(QRect bar)
 {
-    return std::max(6, std::min(bar.height(), bar.width() - 2 * arrowWidthOf(bar)));
+    return std::max(designPixels(6), std::min(bar.height(), bar.width() - 2 * arrowWidthOf(bar)));
 }
 
 // A frame's line runs 6 pixels below its top; the caption starts 5 pixels in, with 2
-// pixels clear on either side of its text.
-constexpr int FrameTop = 6;
-constexpr int CaptionLeft = 5;
-constexpr int CaptionPadding = 2;
+// pixels clear on either side of its text. These, the check box's square and the drop
+// button are pixels at 96 dpi: they grow with the display's scale, as the text does; the
+// edges stay one device pixel thin.
+int frameTop()
+{
+    return designPixels(6);
+}
+
+int captionLeft()
+{
+    return designPixels(5);
+}
+
+int captionPadding()
+{
+    return designPixels(2);
+}
 
 int dropButtonWidthOf(QRect box)
 {
-    return std::min(box.height(), 17);
+    return std::min(box.height(), designPixels(17));
 }
 
 }  // namespace
@@ -109,7 +130,7 @@ void KitStyle::drawControl(ControlElement element, const QStyleOption *option, Q
             const bool sunken = button->state & State_Sunken;
             const QColor face = button->palette.color(QPalette::Button);
             painter->fillRect(area, face);
-            const QPoint shift = sunken ? QPoint(1, 1) : QPoint(0, 0);
+            const QPoint shift = sunken ? pressShift() : QPoint(0, 0);
             if (!button->icon.isNull()) {
                 const QPixmap picture = button->icon.pixmap(button->iconSize);
                 QRect target(QPoint(0, 0), button->iconSize);
@@ -127,20 +148,22 @@ void KitStyle::drawControl(ControlElement element, const QStyleOption *option, Q
     case CE_CheckBox:
         if (const auto *box = qstyleoption_cast<const QStyleOptionButton *>(option)) {
             const QRect area = box->rect;
-            const int side = std::min(13, area.height());
+            const int side = std::min(designPixels(13), area.height());
             const QRect square(area.left(), area.top() + (area.height() - side) / 2, side - 1, side - 1);
             painter->fillRect(square, Qt::white);
             painter->setPen(Shadow);
             painter->setBrush(Qt::NoBrush);
             painter->drawRect(square);
             if (box->state & State_On) {
-                painter->setPen(QPen(Qt::black, 2));
-                painter->drawLine(square.left() + 2, square.center().y(), square.center().x() - 1,
-                                  square.bottom() - 2);
-                painter->drawLine(square.center().x() - 1, square.bottom() - 2, square.right() - 2,
-                                  square.top() + 2);
+                const int inset = designPixels(2);
+                const int back = designPixels(1);
+                painter->setPen(QPen(Qt::black, designPixels(2)));
+                painter->drawLine(square.left() + inset, square.center().y(), square.center().x() - back,
+                                  square.bottom() - inset);
+                painter->drawLine(square.center().x() - back, square.bottom() - inset, square.right() - inset,
+                                  square.top() + inset);
             }
-            const QRect caption = area.adjusted(side + 4, 0, 0, 0);
+            const QRect caption = area.adjusted(side + designPixels(4), 0, 0, 0);
             painter->setPen(box->palette.color(QPalette::WindowText));
             const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
             painter->drawText(caption, flags, box->text);
@@ -151,13 +174,12 @@ void KitStyle::drawControl(ControlElement element, const QStyleOption *option, Q
     case CE_TabBarTab:
         if (const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option)) {
             const bool current = tab->state & State_Selected;
-            const QRect shape = tab->rect.adjusted(0, current ? 0 : 2, -1, 0);
+            const int t = designPixels(1);
+            const QRect shape = tab->rect.adjusted(0, current ? 0 : designPixels(2), -1, 0);
             painter->fillRect(shape, current ? Face : Face.darker(108));
-            painter->setPen(Qt::white);
-            painter->drawLine(shape.topLeft(), shape.topRight());
-            painter->drawLine(shape.topLeft(), shape.bottomLeft());
-            painter->setPen(Shadow);
-            painter->drawLine(shape.topRight(), shape.bottomRight());
+            painter->fillRect(QRect(shape.left(), shape.top(), shape.width(), t), Qt::white);
+            painter->fillRect(QRect(shape.left(), shape.top(), t, shape.height()), Qt::white);
+            painter->fillRect(QRect(shape.right() + 1 - t, shape.top(), t, shape.height()), Shadow);
             painter->setPen(Qt::black);
             painter->drawText(shape, Qt::AlignCenter, tab->text);
             drawFocus(*painter, option, shape.adjusted(3, 2, -2, -1));
@@ -183,7 +205,7 @@ void KitStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
                 const bool held = (bar->activeSubControls & part) && (bar->state & State_Sunken);
                 painter->fillRect(box, Face);
                 drawEdge(*painter, box.adjusted(0, 0, -1, -1), Face, held);
-                drawArrow(*painter, box.translated(held ? QPoint(1, 1) : QPoint()), direction);
+                drawArrow(*painter, box.translated(held ? pressShift() : QPoint()), direction);
             }
             const QRect knob = subControlRect(control, bar, SC_ScrollBarSlider, widget);
             painter->fillRect(knob, Face);
@@ -195,7 +217,7 @@ void KitStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
         if (const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(option)) {
             // A line around the group, broken at the top where the caption sits on it.
             const QRect caption = subControlRect(control, group, SC_GroupBoxLabel, widget);
-            const QRect line = group->rect.adjusted(0, FrameTop, -1, -1);
+            const QRect line = group->rect.adjusted(0, frameTop(), -1, -1);
             painter->setPen(group->palette.color(QPalette::Dark));
             painter->setBrush(Qt::NoBrush);
             if (group->text.isEmpty()) {
@@ -207,7 +229,7 @@ void KitStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
                 painter->drawLine(line.bottomLeft(), line.bottomRight());
                 painter->drawLine(line.topRight(), line.bottomRight());
                 painter->setPen(group->palette.color(QPalette::WindowText));
-                painter->drawText(caption.adjusted(CaptionPadding, 0, -CaptionPadding, 0),
+                painter->drawText(caption.adjusted(captionPadding(), 0, -captionPadding(), 0),
                                   Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, group->text);
             }
         }
@@ -274,11 +296,11 @@ QRect KitStyle::subControlRect(ComplexControl control, const QStyleOptionComplex
         const int textWidth = option->fontMetrics.horizontalAdvance(text);
         switch (part) {
         case SC_GroupBoxLabel:
-            return QRect(area.left() + CaptionLeft, area.top(),
-                         std::min(textWidth + 2 * CaptionPadding, area.width() - CaptionLeft - 1),
+            return QRect(area.left() + captionLeft(), area.top(),
+                         std::min(textWidth + 2 * captionPadding(), area.width() - captionLeft() - 1),
                          option->fontMetrics.height());
-        case SC_GroupBoxFrame: return area.adjusted(0, FrameTop, 0, 0);
-        case SC_GroupBoxContents: return area.adjusted(1, FrameTop + 1, -1, -1);
+        case SC_GroupBoxFrame: return area.adjusted(0, frameTop(), 0, 0);
+        case SC_GroupBoxContents: return area.adjusted(1, frameTop() + 1, -1, -1);
         default: return QRect();
         }
     }
@@ -288,7 +310,8 @@ QRect KitStyle::subControlRect(ComplexControl control, const QStyleOptionComplex
         switch (part) {
         case SC_ComboBoxArrow: return QRect(area.right() + 1 - side, area.top(), side, area.height());
         case SC_ComboBoxEditField:
-            return QRect(area.left() + 2, area.top() + 1, area.width() - side - 3, area.height() - 2);
+            return QRect(area.left() + designPixels(2), area.top() + designPixels(1),
+                         area.width() - side - designPixels(3), area.height() - 2 * designPixels(1));
         case SC_ComboBoxFrame:
         case SC_ComboBoxListBoxPopup: return area;
         default: return QRect();

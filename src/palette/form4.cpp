@@ -41,11 +41,11 @@ Qt::WindowFlags Form4::windowFlags() const
 
 void Form4::Form_Load()
 {
-    PaletteWidthPx = 194;
-    PaletteHeightPx = 308;
+    PaletteWidthPx = int16_t(palette::paletteSize().width());
+    PaletteHeightPx = int16_t(palette::paletteSize().height());
 
     // A remembered position of exactly (0, 0) counts as none: centred across, and placed
-    // down as if the window were 492 pixels tall. So does one where the window would miss
+    // down as if the window were 492 pixels tall (at 96 dpi; in proportion at others). So does one where the window would miss
     // the screen altogether (settings from a larger screen, a hand edit): it would never
     // be shown and would hold the cursor there, with the canvas timers off.
     // Measured in 64 bits: a remembered place near the 32-bit limits is not to overflow.
@@ -58,8 +58,8 @@ void Form4::Form_Load()
         left = double(shared.PaletteLeftPx) * Screen::TwipsPerPixelX();
         top = double(shared.PaletteTopPx) * Screen::TwipsPerPixelY();
     } else {
-        left = (Screen::Width() - 194.0 * Screen::TwipsPerPixelX()) / 2;
-        top = (Screen::Height() - (800.0 - 308.0) * Screen::TwipsPerPixelY()) / 2;
+        left = (Screen::Width() - double(PaletteWidthPx) * Screen::TwipsPerPixelX()) / 2;
+        top = (Screen::Height() - designPixels(800.0 - 308.0) * Screen::TwipsPerPixelY()) / 2;
     }
     setLeft(raster::nearest(left));
     setTop(raster::nearest(top));

@@ -7,6 +7,7 @@
 #include "form_kit/control_builder.h"
 #include "palette/palette_pictures.h"
 #include "palette/pen_panel.h"
+#include "palette/window_places.h"
 #include "platform/form_style.h"
 
 #include <QWidget>
@@ -43,7 +44,7 @@ void Form4::createControls()
     QWidget *window = widget();
     window->setFont(interfaceFont(9));
     Background = new controls::FormBackground(window, hWnd(), qColorOf(PaletteBackColour));
-    Background->setGeometry(QRect(0, 0, PaletteWidthPx, PaletteHeightPx));
+    Background->setGeometry(QRect(QPoint(0, 0), palette::paletteSize()));
     Background->show();
     QWidget *face = Background;
     QWidget *alpha = nullptr, *saves = nullptr, *loads = nullptr, *folder = nullptr;
@@ -131,10 +132,10 @@ void Form4::createControls()
 
         {.slot = &プリントアウト, .parent = &face, .name = "プリントアウト", .twips = {1950, 2480, 465, 495},
          .toolTip = QT_TRANSLATE_NOOP("Inkveil", "プリンターに印刷します"), .back = QColor(192, 192, 192),
-         .picture = drawPrinterIcon(QSize(24, 24)), .click = [this] { プリントアウト_Click(); }},
+         .picture = drawPrinterIcon(designSize(24, 24)), .click = [this] { プリントアウト_Click(); }},
         {.slot = &回転, .parent = &face, .name = "回転", .twips = {2430, 2480, 450, 495},
          .toolTip = QT_TRANSLATE_NOOP("Inkveil", "画面を１８０度回転します"), .back = QColor(192, 255, 192),
-         .picture = drawRotateIcon(QSize(24, 24)), .click = [this] { 回転_Click(); }},
+         .picture = drawRotateIcon(designSize(24, 24)), .click = [this] { 回転_Click(); }},
 
         // The tools, in two rows, with the canvas pointer of each as its icon.
         {.slot = &マーカー, .parent = &face, .name = "マーカー", .twips = {30, 3020, 465, 495},

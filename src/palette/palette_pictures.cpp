@@ -22,13 +22,29 @@ int widthMarkerLeft(int32_t widthIndex)
     return widthIndex >= 1 && widthIndex <= 3 ? lefts[widthIndex - 1] : -1;
 }
 
+namespace {
+
+// The painter draws in design pixels (96 dpi) on a picture of `size` device pixels: the
+// figures, their edges and strokes come out at the display's scale, drawn at the size
+// they show rather than scaled up from a small picture. Returns the picture's size in
+// design pixels.
+QSizeF useDesignCoordinates(QPainter &painter, QSize size)
+{
+    const double scale = designScale();
+    painter.scale(scale, scale);
+    return QSizeF(size) / scale;
+}
+
+}  // namespace
+
 QImage drawExitIcon(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(qColorOf(PaletteBackColour));
     QPainter painter(&image);
+    const QSizeF design = useDesignCoordinates(painter, size);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF face = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(1, 1, -1, -1);
+    const QRectF face = QRectF(QPointF(0, 0), design).adjusted(1, 1, -1, -1);
     painter.setPen(QPen(QColor(255, 200, 200), 1));
     painter.setBrush(QColor(200, 0, 0));
     painter.drawRoundedRect(face, 3, 3);
@@ -48,7 +64,8 @@ QImage drawCrossIcon(QSize size)
     QImage image(size, QImage::Format_RGB32);
     image.fill(qColorOf(PaletteBackColour));
     QPainter painter(&image);
-    const QRect face = QRect(QPoint(0, 0), size).adjusted(0, 0, -1, -1);
+    const QSizeF design = useDesignCoordinates(painter, size);
+    const QRect face = QRect(QPoint(0, 0), design.toSize()).adjusted(0, 0, -1, -1);
     painter.setPen(QColor(255, 255, 255));
     painter.setBrush(QColor(212, 208, 200));
     painter.drawRect(face);
@@ -68,8 +85,9 @@ QImage drawBufferIcon(QSize size, int number, BufferDirection direction)
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    const QSizeF design = useDesignCoordinates(painter, size);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF screen(2, 2, size.width() * 0.55, size.height() - 5);
+    const QRectF screen(2, 2, design.width() * 0.55, design.height() - 5);
     painter.setPen(QPen(QColor(32, 32, 96), 1));
     painter.setBrush(direction == BufferDirection::Save ? QColor(160, 200, 255) : QColor(255, 230, 150));
     painter.drawRect(screen);
@@ -80,9 +98,9 @@ QImage drawBufferIcon(QSize size, int number, BufferDirection direction)
         painter.drawEllipse(QPointF(screen.center().x(), screen.top() + screen.height() * (pip + 1) / (number + 1)),
                             1.6, 1.6);
     // The arrow points into the screen for a save, out of it for a load.
-    const double y = size.height() / 2.0;
+    const double y = design.height() / 2.0;
     const double inner = screen.right() + 1;
-    const double outer = size.width() - 2.0;
+    const double outer = design.width() - 2.0;
     const double tip = direction == BufferDirection::Save ? inner : outer;
     const double tail = direction == BufferDirection::Save ? outer : inner;
     const double head = direction == BufferDirection::Save ? 3.5 : -3.5;
@@ -98,8 +116,9 @@ QImage drawPrinterIcon(QSize size)
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    const int w = size.width();
-    const int h = size.height();
+    const QSizeF design = useDesignCoordinates(painter, size);
+    const int w = qRound(design.width());
+    const int h = qRound(design.height());
     painter.setPen(QColor(32, 32, 32));
     painter.setBrush(Qt::white);
     painter.drawRect(QRect(w / 4, 1, w / 2, h / 3));  // paper going in
@@ -117,8 +136,9 @@ QImage drawRotateIcon(QSize size)
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    const QSizeF design = useDesignCoordinates(painter, size);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF ring = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(4, 4, -4, -4);
+    const QRectF ring = QRectF(QPointF(0, 0), design).adjusted(4, 4, -4, -4);
     painter.setPen(QPen(QColor(0, 96, 0), 2, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(ring, 90 * 16, 180 * 16);
     painter.drawArc(ring, 270 * 16, 150 * 16);

@@ -1,8 +1,15 @@
 #include "palette/window_places.h"
 
+#include "platform/form_style.h"
+
 #include <algorithm>
 
 namespace palette {
+
+QSize paletteSize()
+{
+    return designSize(PaletteWidthPx, PaletteHeightPx);
+}
 
 namespace {
 

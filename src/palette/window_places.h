@@ -10,10 +10,12 @@
 
 namespace palette {
 
-// The palette window's size in pixels, the same at every opening. Whoever places the
-// palette without a window at hand (the wheel, say) measures with these.
+// The palette window's size in pixels at 96 dpi, the same at every opening; on a display
+// of another resolution it is designScale() times as large (paletteSize). Whoever places
+// the palette without a window at hand (the wheel, say) measures with paletteSize().
 constexpr int16_t PaletteWidthPx = 194;
 constexpr int16_t PaletteHeightPx = 308;
+QSize paletteSize();
 
 // The top-left corner, in pixels, nearest to (left, top) at which a window of `size` lies
 // wholly on a screen of `screen`; a window larger than the screen is put at its top or

@@ -12,8 +12,23 @@
 
 QFont withPixelSize(QFont font, double points)
 {
-    font.setPixelSize(std::max(1, raster::nearest(points * 96.0 / 72.0)));
+    font.setPixelSize(std::max(1, raster::nearest(points * Screen::dotsPerInch() / 72.0)));
     return font;
+}
+
+double designScale()
+{
+    return Screen::dotsPerInch() / 96.0;
+}
+
+int designPixels(double pixels)
+{
+    return raster::nearest(pixels * designScale());
+}
+
+QSize designSize(int width, int height)
+{
+    return QSize(designPixels(width), designPixels(height));
 }
 
 QFont interfaceFont(double points)
@@ -62,7 +77,7 @@ bool fitsIn(const QFont &font, const QString &text, QRect room, int flags)
 
 QFont fittedFont(QFont font, const QString &text, QSize box, int flags)
 {
-    constexpr int SmallestPixels = 6;
+    const int SmallestPixels = designPixels(6);
     const int free = 1 << 20;
     const QRect room(0, 0, box.width() > 0 ? box.width() : free, box.height() > 0 ? box.height() : free);
     if (text.isEmpty() || font.pixelSize() <= 0)
@@ -74,7 +89,7 @@ QFont fittedFont(QFont font, const QString &text, QSize box, int flags)
 
 int pixelsFromTwips(int twips)
 {
-    return raster::nearest(twips / double(TwipsPerPixel));
+    return raster::nearest(twips / twipsPerPixel());
 }
 
 QRect pixelRectFromTwips(int left, int top, int width, int height)

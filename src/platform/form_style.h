@@ -9,18 +9,26 @@
 #include <QRect>
 
 // The interface font: in Japanese a Japanese sans (Noto Sans CJK JP, or the desktop's
-// sans where it is missing), in English the desktop's sans; either at
-// `points` as they measure at 96 dpi, sized in pixels. The windows keep their pixel sizes
-// whatever font resolution the desktop asks for, so their text keeps its size too.
+// sans where it is missing), in English the desktop's sans; either at `points` as they
+// measure at the display's resolution (Screen::dotsPerInch), sized in whole pixels. The
+// windows grow with that resolution, and their text grows with them.
 QFont interfaceFont(double points);
 // The same size rule for any font (the toolkit's menus and message boxes).
 QFont withPixelSize(QFont font, double points);
+
+// The windows' designs that are given in pixels (a window's outer size, a picture, a
+// frame's edge) are pixels at 96 dpi. This is how much larger they come out on this
+// display: its resolution over 96 (1 at 96 dpi, 1.5 at 144, 2 at 192).
+double designScale();
+// A length of such a design, on whole device pixels of this display (to the nearest).
+int designPixels(double pixels);
+QSize designSize(int width, int height);
 
 // `font` made smaller, in whole pixels, until `text` fits `box` (a zero height or width
 // leaves that side free); `flags` are the drawing flags: the alignment, and
 // Qt::TextWordWrap to let it wrap. The letters, descenders and underline must keep
 // inside; the space a line keeps above and below them may overhang. A font that fits
-// already is returned as it is; none is made smaller than 6 pixels.
+// already is returned as it is; none is made smaller than 6 design pixels.
 QFont fittedFont(QFont font, const QString &text, QSize box, int flags = Qt::TextSingleLine);
 
 // A position or size of a window design, given in twips, on whole pixels.

@@ -15,7 +15,12 @@ namespace {
 
 int pixelsFromTwips(int32_t twips)
 {
-    return raster::nearest(double(twips) / TwipsPerPixel);
+    return raster::nearest(double(twips) / twipsPerPixel());
+}
+
+int32_t twipsFromPixels(int pixels)
+{
+    return raster::nearest(pixels * twipsPerPixel());
 }
 
 // The shift argument of the form events: 1 Shift, 2 Ctrl, 4 Alt.
@@ -157,22 +162,22 @@ void Form::setVisible(bool visible)
 
 int32_t Form::Left() const
 {
-    return m_loaded ? m_window->rect.x() * TwipsPerPixel : 0;
+    return m_loaded ? twipsFromPixels(m_window->rect.x()) : 0;
 }
 
 int32_t Form::Top() const
 {
-    return m_loaded ? m_window->rect.y() * TwipsPerPixel : 0;
+    return m_loaded ? twipsFromPixels(m_window->rect.y()) : 0;
 }
 
 int32_t Form::Width() const
 {
-    return m_loaded ? m_window->rect.width() * TwipsPerPixel : 0;
+    return m_loaded ? twipsFromPixels(m_window->rect.width()) : 0;
 }
 
 int32_t Form::Height() const
 {
-    return m_loaded ? m_window->rect.height() * TwipsPerPixel : 0;
+    return m_loaded ? twipsFromPixels(m_window->rect.height()) : 0;
 }
 
 void Form::setLeft(int32_t twips)
@@ -237,8 +242,8 @@ LRESULT Form::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         Unload();
         return 0;
     case WM_MOUSEMOVE:
-        Form_MouseMove(buttonsHeld(wParam), shiftState(), float(GET_X_LPARAM(lParam) * TwipsPerPixel),
-                       float(GET_Y_LPARAM(lParam) * TwipsPerPixel));
+        Form_MouseMove(buttonsHeld(wParam), shiftState(), float(GET_X_LPARAM(lParam) * twipsPerPixel()),
+                       float(GET_Y_LPARAM(lParam) * twipsPerPixel()));
         return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -250,8 +255,8 @@ LRESULT Form::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         const int16_t button = (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) ? 1
             : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP)                  ? 2
                                                                               : 4;
-        const float x = float(GET_X_LPARAM(lParam) * TwipsPerPixel);
-        const float y = float(GET_Y_LPARAM(lParam) * TwipsPerPixel);
+        const float x = float(GET_X_LPARAM(lParam) * twipsPerPixel());
+        const float y = float(GET_Y_LPARAM(lParam) * twipsPerPixel());
         if (down)
             Form_MouseDown(button, shiftState(), x, y);
         else
@@ -273,26 +278,42 @@ LRESULT Form::handleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 namespace {
 int16_t g_mousePointer = 0;
 QString g_programPath;
+int g_dotsPerInch = 96;
 }  // namespace
+
+double twipsPerPixel()
+{
+    return 1440.0 / g_dotsPerInch;
+}
+
+int Screen::dotsPerInch()
+{
+    return g_dotsPerInch;
+}
+
+void Screen::setDotsPerInch(int dpi)
+{
+    g_dotsPerInch = std::clamp(dpi, 96, 288);
+}
 
 int32_t Screen::Width()
 {
-    return platform::screen().screenSize().width() * TwipsPerPixel;
+    return twipsFromPixels(platform::screen().screenSize().width());
 }
 
 int32_t Screen::Height()
 {
-    return platform::screen().screenSize().height() * TwipsPerPixel;
+    return twipsFromPixels(platform::screen().screenSize().height());
 }
 
 int Screen::WidthPixels()
 {
-    return raster::nearest(Width()) / raster::nearest(TwipsPerPixelX());
+    return raster::nearest(Width() / twipsPerPixel());
 }
 
 int Screen::HeightPixels()
 {
-    return raster::nearest(Height()) / raster::nearest(TwipsPerPixelY());
+    return raster::nearest(Height() / twipsPerPixel());
 }
 
 int16_t Screen::MousePointer()

@@ -17,7 +17,10 @@
 
 class QWidget;
 
-constexpr int TwipsPerPixel = 15;
+// Twips per pixel: 1440 / the display's dots per inch (Screen::dotsPerInch), 15 at
+// 96 dpi, 10 at 144, 7.5 at 192. Window designs given in twips grow with the display's
+// resolution; what is measured in pixels (the screen, the canvas) stays in device pixels.
+double twipsPerPixel();
 
 // ---- Form --------------------------------------------------------------------------
 
@@ -48,7 +51,7 @@ public:
     void setVisible(bool visible);  // Show() or Hide()
 
     // Geometry in twips (outer size, frame included): the window record's pixels times
-    // 15; a setter rounds to the nearest pixel (a half to even) and loads the form first.
+    // the twips per pixel, to the nearest twip; a setter rounds to the nearest pixel (a half to even) and loads the form first.
     // An unloaded form reads as 0.
     int32_t Left() const;
     int32_t Top() const;
@@ -103,10 +106,18 @@ private:
 namespace Screen {
 int32_t Width();   // twips
 int32_t Height();  // twips
-inline int16_t TwipsPerPixelX() { return TwipsPerPixel; }
-inline int16_t TwipsPerPixelY() { return TwipsPerPixel; }
+// Single, as the form language has them: 7.5 at 192 dpi is no whole number.
+inline float TwipsPerPixelX() { return float(twipsPerPixel()); }
+inline float TwipsPerPixelY() { return float(twipsPerPixel()); }
+// The display's resolution the windows are laid out for, read once at start (96 until
+// set). A value outside 96 to 288 is taken as the nearest end: the windows never shrink
+// below their designs, and at three times its design the toolbar is 450 pixels wide, still
+// short of the tray's mouse messages (512 and up) that reach it as a move's x.
+int dotsPerInch();
+void setDotsPerInch(int dpi);
 // The full-screen block size of a screen copy in pixels: the screen in twips divided by
-// the twips per pixel, each operand rounded first.
+// the twips per pixel, to the nearest pixel (a whole screen in twips is within half a
+// twip of its pixels, so this gives them back at every resolution).
 int WidthPixels();
 int HeightPixels();
 int16_t MousePointer();

@@ -1,6 +1,7 @@
 #include "platform/picture_box.h"
 
 #include "platform/backend.h"
+#include "platform/forms.h"
 #include "platform/qt_input.h"
 #include "platform/windows.h"
 
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int TwipsInPixel = 15;
 constexpr int16_t ScalePixels = 3;
 
 // Pixel coordinates far outside any surface are held here so that the conversion to int
@@ -308,10 +308,10 @@ void PictureBox::makePendingPixels() const
 
 void PictureBox::applyGeometry()
 {
-    const QRect pixels(raster::nearest(m_rectTwips.x() / double(TwipsInPixel)),
-                       raster::nearest(m_rectTwips.y() / double(TwipsInPixel)),
-                       raster::nearest(m_rectTwips.width() / double(TwipsInPixel)),
-                       raster::nearest(m_rectTwips.height() / double(TwipsInPixel)));
+    const QRect pixels(raster::nearest(m_rectTwips.x() / twipsPerPixel()),
+                       raster::nearest(m_rectTwips.y() / twipsPerPixel()),
+                       raster::nearest(m_rectTwips.width() / twipsPerPixel()),
+                       raster::nearest(m_rectTwips.height() / twipsPerPixel()));
     resizePixels(pixels.width(), pixels.height());
     if (m_view)
         m_view->setGeometry(pixels);
@@ -382,7 +382,8 @@ void PictureBox::setPicture(const QImage &picture)
         // Taking the picture first makes the resize below find the size already right.
         m_pixelsPending = false;
         m_image = source;
-        m_rectTwips.setSize(QSize(source.width() * TwipsInPixel, source.height() * TwipsInPixel));
+        m_rectTwips.setSize(QSize(raster::nearest(source.width() * twipsPerPixel()),
+                                  raster::nearest(source.height() * twipsPerPixel())));
         applyGeometry();
     } else if (source.size() == pixelSize()) {
         m_pixelsPending = false;
@@ -442,8 +443,8 @@ void PictureBox::preparePixelsForOverwrite(int32_t widthTwips, int32_t heightTwi
     if (m_kind != Kind::Hidden)
         return;
     m_rectTwips.setSize(QSize(std::max(0, widthTwips), std::max(0, heightTwips)));
-    const QSize size(raster::nearest(m_rectTwips.width() / double(TwipsInPixel)),
-                     raster::nearest(m_rectTwips.height() / double(TwipsInPixel)));
+    const QSize size(raster::nearest(m_rectTwips.width() / twipsPerPixel()),
+                     raster::nearest(m_rectTwips.height() / twipsPerPixel()));
     if (!m_pixelsPending && m_image.size() == size && !m_image.isNull() && m_image.isDetached())
         return;
     m_pixelsPending = false;
@@ -531,22 +532,22 @@ void PictureBox::damage(QRect rect)
 
 double PictureBox::toPixelsX(double v) const
 {
-    return m_scaleMode == ScalePixels ? v : v / TwipsInPixel;
+    return m_scaleMode == ScalePixels ? v : v / twipsPerPixel();
 }
 
 double PictureBox::toPixelsY(double v) const
 {
-    return m_scaleMode == ScalePixels ? v : v / TwipsInPixel;
+    return m_scaleMode == ScalePixels ? v : v / twipsPerPixel();
 }
 
 float PictureBox::fromPixelsX(int px) const
 {
-    return m_scaleMode == ScalePixels ? float(px) : float(px) * TwipsInPixel;
+    return m_scaleMode == ScalePixels ? float(px) : float(px * twipsPerPixel());
 }
 
 float PictureBox::fromPixelsY(int py) const
 {
-    return m_scaleMode == ScalePixels ? float(py) : float(py) * TwipsInPixel;
+    return m_scaleMode == ScalePixels ? float(py) : float(py * twipsPerPixel());
 }
 
 raster::Pen PictureBox::pen(COLORREF colour) const

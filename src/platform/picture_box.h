@@ -2,7 +2,7 @@
 // The picture box: a persistent picture (`Image`, drawn into while AutoRedraw is on) and,
 // when it has a window, a visible surface (what the user sees, drawn into while AutoRedraw
 // is off). Coordinates of the drawing methods and of the mouse events are in the box's
-// scale: twips (ScaleMode 1, 15 per pixel) or pixels (ScaleMode 3).
+// scale: twips (ScaleMode 1, twipsPerPixel() of them a pixel) or pixels (ScaleMode 3).
 //
 // Assigning `Picture` replaces the persistent picture with the background colour and the
 // new picture (auto-size boxes take its size) and repaints the visible surface from it,
@@ -44,7 +44,7 @@ public:
     PictureBox &operator=(const PictureBox &) = delete;
 
     // ---- Geometry (twips, as the form runtime gives it) ----
-    // The pixel size is the twips size / 15 rounded to the nearest integer. A resize keeps
+    // The pixel size is the twips size over the twips per pixel, to the nearest integer. A resize keeps
     // the pixels that still fit and fills new area with BackColor.
     int32_t Left() const;
     int32_t Top() const;
@@ -105,7 +105,7 @@ public:
     // ---- Drawing methods, in the box's scale ----
     // They draw into the persistent picture while AutoRedraw is on (the surface follows)
     // and into the visible surface while it is off. Coordinates become pixels as
-    // nearest(v / 15) in twips and nearest(v) in pixels, the same way in every method, so
+    // nearest(v / twips per pixel) in twips and nearest(v) in pixels, the same way in every method, so
     // that a figure drawn twice with the not-xor pen hits the same pixels and vanishes.
     // Non-finite coordinates draw nothing.
     enum class LineKind { Segment, Box, FilledBox };

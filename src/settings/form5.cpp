@@ -7,6 +7,7 @@
 #include "palette/palette_pictures.h"
 #include "palette/window_places.h"
 #include "platform/form_style.h"
+#include "raster/raster.h"
 #include "toolbar/form1.h"
 
 #include <QWidget>
@@ -54,12 +55,13 @@ Qt::WindowFlags Form5::windowFlags() const
 void Form5::Form_Load()
 {
     // Just below the toolbar, and wholly on the screen: a toolbar near an edge (or a place
-    // from a hand-edited file) would leave the close picture and tabs out of reach.
-    const QPoint place = palette::placeOnScreen(shared.MainFormLeftPx, int64_t(shared.MainFormTopPx) + 50,
-                                                QSize(220, 296),
-                                                QSize(Screen::WidthPixels(), Screen::HeightPixels()));
-    Move(place.x() * Screen::TwipsPerPixelX(), place.y() * Screen::TwipsPerPixelY(),
-         220 * Screen::TwipsPerPixelX(), 296 * Screen::TwipsPerPixelY());
+    // from a hand-edited file) would leave the close picture and tabs out of reach. The
+    // design's 220 x 296 pixels and the 50 below the toolbar's top are pixels at 96 dpi.
+    const QSize size = designSize(220, 296);
+    const QPoint place = palette::placeOnScreen(shared.MainFormLeftPx, int64_t(shared.MainFormTopPx) + designPixels(50),
+                                                size, QSize(Screen::WidthPixels(), Screen::HeightPixels()));
+    Move(raster::nearest(place.x() * Screen::TwipsPerPixelX()), raster::nearest(place.y() * Screen::TwipsPerPixelY()),
+         raster::nearest(size.width() * Screen::TwipsPerPixelX()), raster::nearest(size.height() * Screen::TwipsPerPixelY()));
 
     // The bar's range is 5 to 100: a value above it (only from a hand-edited file) becomes
     // 100 with the bar, whose change handler takes it over.

@@ -60,7 +60,7 @@ void Form5::createControls()
     window->setFont(interfaceFont(9));
     window->setWindowTitle(QStringLiteral("Inkveil"));
     Background = new controls::FormBackground(window, hWnd(), qColorOf(DialogBackColour));
-    Background->setGeometry(QRect(0, 0, DialogWidthPx, DialogHeightPx));
+    Background->setGeometry(QRect(QPoint(0, 0), designSize(DialogWidthPx, DialogHeightPx)));
     Background->show();
     QWidget *face = Background;
     HWND form = hWnd();

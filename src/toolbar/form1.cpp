@@ -81,11 +81,11 @@ QByteArray trayTip()
 
 // Screen pixels to the twips the form runtime takes, kept within the Long range: a
 // hand-edited position cannot overflow the product.
-int32_t twipsFromPixels(int64_t pixels, int16_t twipsPerPixel)
+int32_t twipsFromPixels(int64_t pixels, double twipsPerPixel)
 {
-    const int64_t twips = pixels * twipsPerPixel;
-    return int32_t(std::clamp<int64_t>(twips, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max()));
+    const double twips = std::round(double(pixels) * twipsPerPixel);
+    return int32_t(std::clamp<double>(twips, std::numeric_limits<int32_t>::min(),
+                                      std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ void Form1::createControls()
     face->setFont(font);
     face->setWindowTitle(Caption);
     face->setWindowIcon(QIcon(QPixmap::fromImage(Icon)));
-    face->setFixedSize(toolbar::WindowWidthPx, toolbar::WindowHeightPx);
+    face->setFixedSize(toolbar::windowWidth(), toolbar::windowHeight());
     // Background RGB 192, 192, 192 with a picture: the frame, the title bar and a soft
     // gradient behind the buttons.
     QPalette palette = face->palette();
@@ -161,14 +161,14 @@ void Form1::createControls()
          .click = [this] { 設定_Click(); }},
     };
     form_kit::ControlBuilder kit(m_controls, hWnd());
-    kit.setDesignOrigin(face, QPoint(), QPoint(toolbar::ClientLeftPx, toolbar::ClientTopPx));
+    kit.setDesignOrigin(face, QPoint(), QPoint(toolbar::clientLeft(), toolbar::clientTop()));
     kit.build(buttons);
 
     // Below the visible area of the window.
     Text1 = new QLineEdit(face);
     Text1->setObjectName(QStringLiteral("Text1"));
-    const QRect textRect(toolbar::ClientLeftPx + pixelsFromTwips(0),
-                         toolbar::ClientTopPx + pixelsFromTwips(600), pixelsFromTwips(375),
+    const QRect textRect(toolbar::clientLeft() + pixelsFromTwips(0),
+                         toolbar::clientTop() + pixelsFromTwips(600), pixelsFromTwips(375),
                          pixelsFromTwips(270));
     Text1->setGeometry(textRect);
     Text1Window = windows::createWindow(QStringLiteral("Text1"), hWnd());
@@ -259,9 +259,9 @@ void Form1::mnu_表示_Click()
     // No saved position: the centre of the screen, halves to the even neighbour.
     if (shared.MainFormLeftPx == 0 && shared.MainFormTopPx == 0) {
         shared.MainFormLeftPx =
-            raster::nearest((shared.ScreenWidthPx - toolbar::WindowWidthPx) / 2.0);
+            raster::nearest((shared.ScreenWidthPx - toolbar::windowWidth()) / 2.0);
         shared.MainFormTopPx =
-            raster::nearest((shared.ScreenHeightPx - toolbar::WindowHeightPx) / 2.0);
+            raster::nearest((shared.ScreenHeightPx - toolbar::windowHeight()) / 2.0);
     }
     placeAt(shared.MainFormLeftPx, shared.MainFormTopPx);
 
@@ -329,8 +329,9 @@ void Form1::RemoveTrayIcon()
 void Form1::Form_MouseMove(int16_t Button, int16_t Shift, float X, float Y)
 {
     // The shell's report: the icon's mouse message number in pixels. A real move over
-    // the toolbar gives less than its width of 150 and never matches.
-    const int32_t message = raster::nearest(X) / raster::nearest(Screen::TwipsPerPixelX());
+    // the toolbar gives less than its width (150 pixels at 96 dpi, 450 at the largest
+    // scale) and never matches.
+    const int32_t message = raster::nearest(X / Screen::TwipsPerPixelX());
     switch (message) {
     case TrayLeftButtonDown:
         mnu_表示_Click();
@@ -375,11 +376,11 @@ void Form1::focusText1()
 
 void Form1::placeAt(int32_t leftPx, int32_t topPx)
 {
-    const int16_t perPixelX = Screen::TwipsPerPixelX();
-    const int16_t perPixelY = Screen::TwipsPerPixelY();
+    const double perPixelX = Screen::TwipsPerPixelX();
+    const double perPixelY = Screen::TwipsPerPixelY();
     Move(twipsFromPixels(leftPx, perPixelX), twipsFromPixels(topPx, perPixelY),
-         twipsFromPixels(toolbar::WindowWidthPx, perPixelX),
-         twipsFromPixels(toolbar::WindowHeightPx, perPixelY));
+         twipsFromPixels(toolbar::windowWidth(), perPixelX),
+         twipsFromPixels(toolbar::windowHeight(), perPixelY));
 }
 
 void Form1::restoreOnTop()

@@ -1,5 +1,5 @@
 #pragma once
-// The resident toolbar: a small always-on-top tool window (150 x 38 pixels outer size)
+// The resident toolbar: a small always-on-top tool window (150 x 38 pixels at 96 dpi)
 // with the capture button, three screen-buffer buttons, the whiteboard and the settings
 // button, plus the tray icon whose menu shows, hides and exits the program. Its 20 ms
 // timer polls the hotkeys whether the toolbar is shown or hidden.
@@ -119,7 +119,7 @@ private:
     // One of the three screen-buffer buttons (form1_buffers.cpp).
     void bufferClicked(int number);
     // Places the window with its top-left corner at (leftPx, topPx) screen pixels, at
-    // its outer size of 150 x 38 pixels.
+    // its outer size (150 x 38 pixels at 96 dpi, in proportion at other resolutions).
     void placeAt(int32_t leftPx, int32_t topPx);
     // SW_RESTORE, then on top of every window.
     void restoreOnTop();

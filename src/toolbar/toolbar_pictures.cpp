@@ -1,5 +1,7 @@
 #include "toolbar/toolbar_pictures.h"
 
+#include "platform/form_style.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,11 +12,19 @@
 namespace toolbar {
 namespace {
 
-QImage blank(QSize size)
+// A transparent picture of `design` pixels at the display's scale, and a painter on it
+// that takes design coordinates: every figure is drawn at the size it shows, never a
+// small picture scaled up.
+QImage blank(QSize design)
 {
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    QImage picture(designSize(design.width(), design.height()), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     return picture;
+}
+
+void useDesignCoordinates(QPainter &painter, const QImage &picture, QSize design)
+{
+    painter.scale(double(picture.width()) / design.width(), double(picture.height()) / design.height());
 }
 
 // A marker pen lying from lower left (its tip) to upper right, `length` pixels long,
@@ -46,28 +56,56 @@ void paintMarker(QPainter &painter, double length, double thickness, const QColo
 
 }  // namespace
 
+int windowWidth()
+{
+    return designPixels(WindowWidthPx);
+}
+
+int windowHeight()
+{
+    return designPixels(WindowHeightPx);
+}
+
+int border()
+{
+    return designPixels(BorderPx);
+}
+
+int clientLeft()
+{
+    return border();
+}
+
+int clientTop()
+{
+    return border() + designPixels(TitleBarHeightPx);
+}
+
 QRect titleBarRect()
 {
-    return QRect(BorderPx, BorderPx, WindowWidthPx - 2 * BorderPx, TitleBarHeightPx);
+    return QRect(border(), border(), windowWidth() - 2 * border(), designPixels(TitleBarHeightPx));
 }
 
 QRect closeBoxRect()
 {
     const QRect bar = titleBarRect();
-    constexpr int width = 13, height = 11;
-    return QRect(bar.right() - 1 - width, bar.top() + (bar.height() - height) / 2, width,
-                 height);
+    const int width = designPixels(13), height = designPixels(11);
+    return QRect(bar.right() - designPixels(1) - width, bar.top() + (bar.height() - height) / 2,
+                 width, height);
 }
 
 QImage drawToolbarFace(const QString &caption, const QFont &font)
 {
-    QImage face(WindowWidthPx, WindowHeightPx, QImage::Format_RGB32);
+    // Drawn in device pixels, each edge a whole number of them thick, so that the face is
+    // as crisp at one and a half times its design as at one.
+    const int line = designPixels(1);
+    QImage face(windowWidth(), windowHeight(), QImage::Format_RGB32);
     face.fill(QColor(192, 192, 192));
     QPainter painter(&face);
 
     // The button row: a soft light-to-grey gradient around the toolbar's grey.
-    const QRect client(ClientLeftPx, ClientTopPx, WindowWidthPx - 2 * BorderPx,
-                       WindowHeightPx - ClientTopPx - BorderPx);
+    const QRect client(clientLeft(), clientTop(), windowWidth() - 2 * border(),
+                       windowHeight() - clientTop() - border());
     QLinearGradient clientShade(client.topLeft(), client.bottomLeft());
     clientShade.setColorAt(0, QColor(212, 212, 212));
     clientShade.setColorAt(1, QColor(176, 176, 176));
@@ -83,29 +121,30 @@ QImage drawToolbarFace(const QString &caption, const QFont &font)
     captionFont.setBold(true);
     painter.setFont(captionFont);
     painter.setPen(Qt::white);
-    painter.drawText(bar.adjusted(1, 0, -closeBoxRect().width() - 3, 0),
+    painter.drawText(bar.adjusted(line, 0, -closeBoxRect().width() - designPixels(3), 0),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
 
     // The close box: a small raised button with a cross.
     const QRect box = closeBoxRect();
     painter.fillRect(box, QColor(212, 208, 200));
-    painter.setPen(Qt::white);
-    painter.drawLine(box.topLeft(), box.topRight() - QPoint(1, 0));
-    painter.drawLine(box.topLeft(), box.bottomLeft() - QPoint(0, 1));
-    painter.setPen(QColor(64, 64, 64));
-    painter.drawLine(box.bottomLeft(), box.bottomRight());
-    painter.drawLine(box.topRight(), box.bottomRight());
-    painter.setPen(QPen(Qt::black, 1.6));
+    painter.fillRect(QRect(box.left(), box.top(), box.width() - line, line), Qt::white);
+    painter.fillRect(QRect(box.left(), box.top(), line, box.height() - line), Qt::white);
+    painter.fillRect(QRect(box.left(), box.bottom() + 1 - line, box.width(), line), QColor(64, 64, 64));
+    painter.fillRect(QRect(box.right() + 1 - line, box.top(), line, box.height()), QColor(64, 64, 64));
+    painter.setPen(QPen(Qt::black, 1.6 * designScale()));
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QPointF centre = QRectF(box).center();
-    painter.drawLine(centre + QPointF(-2.6, -2.3), centre + QPointF(2.6, 2.3));
-    painter.drawLine(centre + QPointF(-2.6, 2.3), centre + QPointF(2.6, -2.3));
+    const QPointF arm = QPointF(2.6, 2.3) * designScale();
+    painter.drawLine(centre - arm, centre + arm);
+    painter.drawLine(centre + QPointF(-arm.x(), arm.y()), centre + QPointF(arm.x(), -arm.y()));
     painter.setRenderHint(QPainter::Antialiasing, false);
 
     // The thin frame round everything.
-    painter.setPen(QColor(64, 64, 64));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(face.rect().adjusted(0, 0, -1, -1));
+    const QColor frame(64, 64, 64);
+    painter.fillRect(QRect(0, 0, face.width(), line), frame);
+    painter.fillRect(QRect(0, face.height() - line, face.width(), line), frame);
+    painter.fillRect(QRect(0, 0, line, face.height()), frame);
+    painter.fillRect(QRect(face.width() - line, 0, line, face.height()), frame);
     return face;
 }
 
@@ -113,6 +152,7 @@ QImage drawMarkerPicture(QSize size)
 {
     QImage picture = blank(size);
     QPainter painter(&picture);
+    useDesignCoordinates(painter, picture, size);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const double scale = std::min(size.width(), size.height()) / 16.0;
     painter.translate((size.width() - 16 * scale) / 2, (size.height() - 16 * scale) / 2);
@@ -133,6 +173,7 @@ QImage drawBufferPicture(QSize size, int number, const QFont &font)
 {
     QImage picture = blank(size);
     QPainter painter(&picture);
+    useDesignCoordinates(painter, picture, size);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     // A small screen with the buffer's number on it.
@@ -155,6 +196,7 @@ QImage drawWhiteboardPicture(QSize size)
 {
     QImage picture = blank(size);
     QPainter painter(&picture);
+    useDesignCoordinates(painter, picture, size);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const double w = size.width(), h = size.height();
     // An easel: the legs, then a white board with a grey frame and a few strokes.
@@ -178,6 +220,7 @@ QImage drawSettingsPicture(QSize size)
 {
     QImage picture = blank(size);
     QPainter painter(&picture);
+    useDesignCoordinates(painter, picture, size);
     painter.setRenderHint(QPainter::Antialiasing, true);
     const QPointF centre(size.width() / 2.0, size.height() / 2.0);
     const double outer = std::min(size.width(), size.height()) / 2.0 - 1.5;
@@ -207,6 +250,7 @@ QImage drawToolbarIcon()
 {
     QImage icon = blank(QSize(32, 32));
     QPainter painter(&icon);
+    useDesignCoordinates(painter, icon, QSize(32, 32));
     painter.setRenderHint(QPainter::Antialiasing, true);
     // A veil of highlight over the corner of a screen, and the marker that drew it.
     painter.setPen(QPen(QColor(30, 50, 90), 1.5));

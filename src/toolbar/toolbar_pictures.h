@@ -9,18 +9,25 @@
 
 namespace toolbar {
 
-// Outer size of the toolbar window in pixels, frame and title bar included.
+// The toolbar's design at 96 dpi, in pixels: its outer size, frame and title bar
+// included, and the thin frame drawn by the window itself, so that the outer size is
+// exact under any window manager: a one-pixel border round a 16-pixel title bar and the
+// client area. On a display of another resolution each comes out designScale() times
+// as large (the functions below).
 constexpr int WindowWidthPx = 150;
 constexpr int WindowHeightPx = 38;
-// The thin frame drawn by the window itself, so that the outer size is exact under any
-// window manager: a one-pixel border round a 16-pixel title bar and the client area.
 constexpr int BorderPx = 1;
 constexpr int TitleBarHeightPx = 16;
-// The client area's origin inside the window; control positions are relative to it.
-constexpr int ClientLeftPx = BorderPx;
-constexpr int ClientTopPx = BorderPx + TitleBarHeightPx;
 
-// The title bar and its close box, in window pixels.
+// The same on this display, in device pixels.
+int windowWidth();
+int windowHeight();
+int border();
+// The client area's origin inside the window; control positions are relative to it.
+int clientLeft();
+int clientTop();
+
+// The title bar and its close box, in window pixels of this display.
 QRect titleBarRect();
 QRect closeBoxRect();
 
@@ -28,13 +35,15 @@ QRect closeBoxRect();
 // button row's background (a light grey gradient around RGB 192, 192, 192).
 QImage drawToolbarFace(const QString &caption, const QFont &font);
 
-// Button pictures, each fitted into `size` pixels on a transparent background.
+// Button pictures, each fitted into `size` design pixels on a transparent background and
+// drawn at the display's scale (a picture of designSize(size) device pixels).
 QImage drawMarkerPicture(QSize size);
 QImage drawBufferPicture(QSize size, int number, const QFont &font);
 QImage drawWhiteboardPicture(QSize size);
 QImage drawSettingsPicture(QSize size);
 
-// The program's icon (32 x 32): the tray icon and the toolbar window's icon.
+// The program's icon (32 x 32 design pixels, drawn at the display's scale): the tray icon
+// and the toolbar window's icon.
 QImage drawToolbarIcon();
 
 }  // namespace toolbar

@@ -6,6 +6,7 @@
 #include "canvas/pen_state.h"
 #include "canvas/tool_change.h"
 #include "palette/window_places.h"
+#include "platform/form_style.h"
 
 #include <array>
 
@@ -49,29 +50,32 @@ constexpr std::array<void (*)(), 10> Switchers = {
 
 // Where the wheel opens the palette, from the cursor: the palette's top-left corner lies
 // this far up and to the left, so that the cursor stands near the palette's middle.
+// (Pixels at 96 dpi, as the palette's own size; both grow with the display's scale.)
 constexpr int32_t CursorInPaletteX = 94;
 constexpr int32_t CursorInPaletteY = 140;
 // How far inside the screen's right and bottom edges the palette is kept, and the place
 // a corner above or left of the screen moves to.
 constexpr int32_t ScreenMarginPx = 4;
 // The bottom test allows for two pixels more than the window is tall.
-constexpr int32_t PaletteBottomExtentPx = palette::PaletteHeightPx + 2;
+constexpr int32_t PaletteBottomSlackPx = 2;
 
 // The palette around the cursor, kept on the screen with a margin.
 void placePaletteAtCursor()
 {
     POINT cursor{};
     GetCursorPos(&cursor);
-    shared.PaletteLeftPx = cursor.x - CursorInPaletteX;
-    shared.PaletteTopPx = cursor.y - CursorInPaletteY;
+    const QSize palette = palette::paletteSize();
+    const int32_t bottomExtent = palette.height() + PaletteBottomSlackPx;
+    shared.PaletteLeftPx = cursor.x - designPixels(CursorInPaletteX);
+    shared.PaletteTopPx = cursor.y - designPixels(CursorInPaletteY);
     if (shared.PaletteLeftPx < 0)
         shared.PaletteLeftPx = ScreenMarginPx;
     if (shared.PaletteTopPx < 0)
         shared.PaletteTopPx = ScreenMarginPx;
-    if (shared.PaletteLeftPx + palette::PaletteWidthPx > shared.ScreenWidthPx)
-        shared.PaletteLeftPx = shared.ScreenWidthPx - (palette::PaletteWidthPx + ScreenMarginPx);
-    if (shared.PaletteTopPx + PaletteBottomExtentPx > shared.ScreenHeightPx)
-        shared.PaletteTopPx = shared.ScreenHeightPx - (PaletteBottomExtentPx + ScreenMarginPx);
+    if (shared.PaletteLeftPx + palette.width() > shared.ScreenWidthPx)
+        shared.PaletteLeftPx = shared.ScreenWidthPx - (palette.width() + ScreenMarginPx);
+    if (shared.PaletteTopPx + bottomExtent > shared.ScreenHeightPx)
+        shared.PaletteTopPx = shared.ScreenHeightPx - (bottomExtent + ScreenMarginPx);
 }
 
 // A notch away from the user. WheelAccum keeps a notch that arrives while the palette

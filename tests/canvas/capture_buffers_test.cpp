@@ -89,8 +89,8 @@ TEST_F(BufferTest, EachBufferIsEmptyStoredAndShown)
         EXPECT_TRUE(samePixels(canvas().Picture1->surface(), stored));
         EXPECT_EQ(sim().messageBoxes.size(), 1u);
 
-        canvas().Picture1->Line(10 * TwipsPerPixel, 10 * TwipsPerPixel, 200 * TwipsPerPixel,
-                                100 * TwipsPerPixel, RGB(255, 0, 0));
+        canvas().Picture1->Line(10 * twipsPerPixel(), 10 * twipsPerPixel(), 200 * twipsPerPixel(),
+                                100 * twipsPerPixel(), RGB(255, 0, 0));
         resetCanvas();
         EXPECT_TRUE(samePixels(canvas().Picture1->surface(), stored));
         endCapture();

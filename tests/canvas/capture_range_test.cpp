@@ -34,8 +34,8 @@ protected:
         PictureBox &box = *canvas().Picture1;
         const int16_t mode = box.DrawMode;
         box.DrawMode = 13;
-        box.Line(150 * TwipsPerPixel, 120 * TwipsPerPixel, 260 * TwipsPerPixel,
-                 170 * TwipsPerPixel, RGB(0, 0, 255), PictureBox::LineKind::FilledBox);
+        box.Line(150 * twipsPerPixel(), 120 * twipsPerPixel(), 260 * twipsPerPixel(),
+                 170 * twipsPerPixel(), RGB(0, 0, 255), PictureBox::LineKind::FilledBox);
         box.DrawMode = mode;
     }
 

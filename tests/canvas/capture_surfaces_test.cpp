@@ -36,7 +36,7 @@ TEST_F(SurfacesTest, TheEraserRestoresTheCapturedPixelsFromTheSharedPicture)
 
     PictureBox &picture = *canvas().Picture1;
     picture.DrawWidth = 5;
-    picture.Line(40 * TwipsPerPixel, 60 * TwipsPerPixel, 160 * TwipsPerPixel, 60 * TwipsPerPixel,
+    picture.Line(40 * twipsPerPixel(), 60 * twipsPerPixel(), 160 * twipsPerPixel(), 60 * twipsPerPixel(),
                  RGB(255, 0, 0));
     ASSERT_FALSE(samePixels(picture.surface(), desktop));
     EXPECT_TRUE(samePixels(store.Picture1.Image(), desktop)) << "drawing reached the frozen picture";

@@ -98,7 +98,7 @@ protected:
         SimTest::SetUp();
         form = std::make_unique<KitForm>();
         form->Load();
-        form->Move(100 * TwipsPerPixel, 100 * TwipsPerPixel, 400 * TwipsPerPixel, 300 * TwipsPerPixel);
+        form->Move(100 * twipsPerPixel(), 100 * twipsPerPixel(), 400 * twipsPerPixel(), 300 * twipsPerPixel());
         form->Show();
         sim().settle();
     }

@@ -83,7 +83,7 @@ public:
     }
 
     // The control's left edge in twips of its parent widget.
-    static int leftTwips(QWidget *control) { return control->x() * TwipsPerPixel; }
+    static int leftTwips(QWidget *control) { return control->x() * twipsPerPixel(); }
 };
 
 }  // namespace settings_test

@@ -88,7 +88,7 @@ inline std::unique_ptr<PictureBox> referenceBox(const QImage &picture, int16_t d
     return box;
 }
 
-inline float twips(int pixels) { return float(pixels * TwipsPerPixel); }
+inline float twips(int pixels) { return float(pixels * twipsPerPixel()); }
 
 class CanvasTest : public SimTest {
 protected:

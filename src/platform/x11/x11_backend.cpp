@@ -95,8 +95,8 @@ X11Backend::X11Backend()
       m_windowEvents(createWindowEvents())
 {
     m_clock.start();
-    // The menus and message boxes keep the pixel size their text has at 96 dpi, like the
-    // program's own windows, whatever font resolution the desktop asks for.
+    // The menus and message boxes size their text as the program's own windows do: at the
+    // resolution the windows are laid out for, in whole pixels.
     if (const QFont font = QApplication::font(); font.pointSizeF() > 0)
         QApplication::setFont(withPixelSize(font, font.pointSizeF()));
     if (m_input->isOpen()) {
