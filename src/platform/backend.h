@@ -6,6 +6,8 @@
 // capability a call needs; only main.cpp and the tests name a concrete backend or the
 // whole of one.
 
+#include "platform/monitors.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QPoint>
@@ -32,6 +34,12 @@ public:
     // same coordinates. `into` is screen-sized Format_RGB32 and is reused by the caller.
     // Where the desktop cannot be read, the area is black, never what `into` held before.
     virtual void grabDesktop(QImage &into, QRect area) = 0;
+    // The desktop's monitors as they are now, in device pixels (never empty: one monitor
+    // of the screen's size where the desktop tells nothing more).
+    virtual Monitors monitors() const { return {{QRect(QPoint(0, 0), screenSize()), true}}; }
+    // `changed` runs after each change of the monitors or of the screen's size: a
+    // projector plugged in or out, a panel turned. One listener; an empty one ends it.
+    virtual void setMonitorsListener(std::function<void()> changed) {}
 };
 
 // Physical key and button state (virtual-key codes), the cursor, synthetic keys.

@@ -3,6 +3,7 @@
 // of the desktop's origin, and one monitor alone.
 
 #include "platform/monitors.h"
+#include "platform/sim/sim_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,19 @@ TEST(Monitors, ASavedPlaceOnNoMonitorOpensCentredOnThePrimary)
     };
     for (const Row &row : rows)
         EXPECT_EQ(placeSaved(row.monitors, row.saved), row.expected) << row.name;
+}
+
+TEST(Monitors, TheSimulatedDesktopReportsItsLayoutAndEachChange)
+{
+    SimBackend sim(QSize(2560, 800));
+    EXPECT_EQ(sim.monitors(), (Monitors{{QRect(0, 0, 2560, 800), true}}));
+    int changes = 0;
+    sim.setMonitorsListener([&] { ++changes; });
+    sim.setMonitors(SideBySide);
+    EXPECT_EQ(sim.monitors(), SideBySide);
+    sim.setMonitors({});
+    EXPECT_EQ(sim.monitors(), (Monitors{{QRect(0, 0, 2560, 800), true}}));
+    EXPECT_EQ(changes, 2);
 }
 
 }  // namespace

@@ -78,6 +78,18 @@ void SimBackend::setDesktop(const QImage &desktop)
         std::memcpy(m_desktop.scanLine(y), source.constScanLine(y), size_t(width) * 4);
 }
 
+void SimBackend::setMonitors(Monitors monitors)
+{
+    m_monitors = std::move(monitors);
+    if (m_monitorsListener)
+        m_monitorsListener();
+}
+
+Monitors SimBackend::monitors() const
+{
+    return m_monitors.empty() ? Backend::monitors() : m_monitors;
+}
+
 void SimBackend::grabDesktop(QImage &into, QRect area)
 {
     area &= into.rect() & m_desktop.rect();

@@ -118,6 +118,7 @@ X11Backend::X11Backend()
 X11Backend::~X11Backend()
 {
     // No tick or click report can be running here: everything goes at once.
+    delete m_monitorsWatch;
     for (auto &[id, entry] : m_timers)
         delete entry.timer;
     m_timers.clear();
