@@ -4,28 +4,39 @@ JOBS    ?= $(shell nproc)
 PREFIX  ?= /usr/local
 DESTDIR ?=
 
-# Debian packages the program needs to build and run.
-PROGRAM_PACKAGES = build-essential cmake ninja-build pkg-config \
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev \
-  libx11-dev libxi-dev libxtst-dev libxext-dev libxcb-cursor0 libcups2-dev \
-  fonts-noto-cjk
-
-# What making the Debian package needs besides (dpkg-shlibdeps, and file, with which
-# CPack finds the programs to ask it about).
-DEB_PACKAGES = dpkg-dev file
-
-# Debian packages only the tests and benchmarks need: GoogleTest and Google Benchmark,
-# the private X desktop of the end-to-end tests (X server, window manager, tray host,
-# input, screenshots, window queries), the validators of the installed desktop files and
-# manual page, what the package test uses to install and start the package, a
-# printing system of the end-to-end tests' own with the tools that read its PDF pages,
-# and clang with its libFuzzer runtime for make fuzz.
-TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev \
+# Debian packages, by what needs them, installed without their recommends: of xdg-utils
+# the program runs xdg-open alone, to open folders and addresses, and needs none of the
+# helpers that xdg-utils recommends.
+#
+# Building the program (with the toolkit's release tool for the English catalogue):
+BUILD_PACKAGES = build-essential cmake ninja-build pkg-config \
+  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev \
+  libx11-dev libxi-dev libxtst-dev libxext-dev libcups2-dev
+# Running it: Qt's X11 platform plugin, the cursor library it loads, the toolkit's own
+# catalogues (message-box buttons in Japanese) and the opener.
+RUN_PACKAGES = qt6-qpa-plugins libxcb-cursor0 qt6-translations-l10n xdg-utils
+# The Japanese interface font, for make deps and make run: the program falls back to
+# the desktop's sans without it and no test looks at glyphs, so make test leaves out its
+# 91 MB. The package recommends it.
+FONT_PACKAGES = fonts-noto-cjk
+# Making the Debian package (make deb) and checking it.
+DEB_PACKAGES = dpkg-dev debhelper lintian
+# The tests and benchmarks: GoogleTest and Google Benchmark, the private X desktop of the
+# end-to-end tests (X server, window manager, tray host, input, screenshots, window
+# queries), the validators of the installed desktop files and manual page, what the
+# package test uses to build, check and start the package, a printing system of the
+# end-to-end tests' own with the tools that read its PDF pages, a session bus for the
+# commands and the accessibility bus with what reads its tree, and the damage
+# extension's library, with which a benchmark watches the screen. The sanitizer build
+# uses the compiler of build-essential.
+TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev \
   xvfb xdotool openbox trayer x11-utils x11-xserver-utils imagemagick \
   desktop-file-utils appstream groff-base passwd util-linux \
   cups cups-client poppler-utils \
-  clang libclang-rt-14-dev \
+  dbus dbus-daemon at-spi2-core libglib2.0-bin python3-gi gir1.2-atspi-2.0 \
   $(DEB_PACKAGES)
+# make fuzz alone: clang with its libFuzzer runtime.
+FUZZ_PACKAGES = clang libclang-rt-14-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -42,18 +53,31 @@ define install_missing
 	else echo "All packages present."; fi
 endef
 
-.PHONY: deps test-deps deb-deps configure-program configure-tests program build test bench \
-  run display-check install deb clean configure-sanitize test-sanitize test-replay \
-  configure-fuzz fuzz
+.PHONY: deps program-deps test-deps deb-deps fuzz-deps \
+  configure-program configure-tests program build test bench run display-check install \
+  deb clean configure-sanitize test-sanitize test-replay configure-fuzz fuzz
 
+# What each target installs first (only what is missing):
+#   make deps, run               BUILD_PACKAGES RUN_PACKAGES FONT_PACKAGES
+#   make program, install        BUILD_PACKAGES RUN_PACKAGES
+#   make deb                     BUILD_PACKAGES DEB_PACKAGES
+#   make build, test, bench      BUILD_PACKAGES RUN_PACKAGES TEST_PACKAGES
+#   make test-sanitize           the same as make test
+#   make fuzz                    the same and FUZZ_PACKAGES
 deps:
-	$(call install_missing,$(PROGRAM_PACKAGES))
+	$(call install_missing,$(BUILD_PACKAGES) $(RUN_PACKAGES) $(FONT_PACKAGES))
+
+program-deps:
+	$(call install_missing,$(BUILD_PACKAGES) $(RUN_PACKAGES))
 
 test-deps:
-	$(call install_missing,$(PROGRAM_PACKAGES) $(TEST_PACKAGES))
+	$(call install_missing,$(BUILD_PACKAGES) $(RUN_PACKAGES) $(TEST_PACKAGES))
 
 deb-deps:
-	$(call install_missing,$(PROGRAM_PACKAGES) $(DEB_PACKAGES))
+	$(call install_missing,$(BUILD_PACKAGES) $(DEB_PACKAGES))
+
+fuzz-deps:
+	$(call install_missing,$(BUILD_PACKAGES) $(RUN_PACKAGES) $(TEST_PACKAGES) $(FUZZ_PACKAGES))
 
 # A build folder made for the program alone stays that way until the tests are built in
 # it; one made for the tests is used as it is.
@@ -65,7 +89,7 @@ configure-tests:
 	else $(CONFIGURE) -DBUILD_TESTING=ON; fi
 
 # The program and what is installed with it.
-program: deps configure-program
+program: program-deps configure-program
 	cmake --build $(BUILD) -j $(JOBS) --target inkveil inkveil_manual
 
 # Everything: the program, the tests and the benchmarks.
@@ -77,7 +101,8 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -L e2e
 	@$(MAKE) --no-print-directory test-replay
 
-# Every benchmark runs, also after one has failed; the target fails when any did.
+# Every benchmark runs, also after one has failed; the target fails when any did. The
+# table comes last; it runs first_paint.sh itself and shows its output.
 bench: build
 	@status=0; \
 	$(BUILD)/bench/raster_bench --benchmark_min_time=0.2 || { echo "make bench: raster_bench failed" >&2; status=1; }; \
@@ -89,18 +114,18 @@ bench: build
 	  || { echo "make bench: buffers_bench failed" >&2; status=1; }; \
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/browser_bench --benchmark_min_time=0.2 \
 	  || { echo "make bench: browser_bench failed" >&2; status=1; }; \
-	for s in bench/*.sh; do \
+	for s in $$(ls bench/*.sh | grep -v -e '/first_paint.sh$$' -e '/table.sh$$') bench/table.sh; do \
 	  bash "$$s" $(BUILD) || { echo "make bench: $$s failed" >&2; status=1; }; \
 	done; \
 	exit $$status
 
 display-check:
 	@if [ -z "$$DISPLAY" ]; then \
-	  echo "make run: no display: Inkveil needs an X11 session or XWayland (DISPLAY is not set)" >&2; exit 1; fi
+	  echo "make run: no display: Inkveil needs an X11 session (DISPLAY is not set)" >&2; exit 1; fi
 	@if command -v xdpyinfo >/dev/null 2>&1 && ! xdpyinfo >/dev/null 2>&1; then \
 	  echo "make run: cannot open the X11 display \"$$DISPLAY\"" >&2; exit 1; fi
 
-run: display-check
+run: display-check deps
 	@$(MAKE) --no-print-directory program
 	$(BUILD)/inkveil
 
@@ -108,10 +133,19 @@ run: display-check
 install: program
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# make deb: $(BUILD)/inkveil_<version>_<arch>.deb, for apt-get install ./that.deb
-deb: deb-deps program
-	cd $(BUILD) && cpack -G DEB
-	@ls $(BUILD)/inkveil_*.deb
+# make deb: $(BUILD)/inkveil_<version>_<arch>.deb and its inkveil-dbgsym, for
+# apt-get install ./that.deb. dpkg-buildpackage works on a copy of the source files in
+# $(BUILD)/deb/, so that neither the source tree nor the folder above it gets its
+# outputs; lintian then checks the result.
+DEB_WORK = $(BUILD)/deb
+deb: deb-deps
+	rm -rf $(DEB_WORK) && mkdir -p $(DEB_WORK)/inkveil
+	git ls-files -z --cached --others --exclude-standard \
+	  | tar --null --ignore-failed-read -T - -cf - | tar -xf - -C $(DEB_WORK)/inkveil
+	cd $(DEB_WORK)/inkveil && DEB_BUILD_OPTIONS=parallel=$(JOBS) dpkg-buildpackage -us -uc -b
+	cp $(DEB_WORK)/*.deb $(BUILD)/
+	lintian --fail-on error,warning --info $(DEB_WORK)/*.changes
+	@ls $(BUILD)/inkveil*.deb
 
 # ---- Sanitizers and fuzzing ------------------------------------------------------------
 
@@ -156,7 +190,7 @@ configure-fuzz:
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DINKVEIL_FUZZ=ON \
 	  -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 
-fuzz: test-deps configure-fuzz
+fuzz: fuzz-deps configure-fuzz
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addsuffix _fuzzer,$(FUZZERS))
 	@status=0; for name in $(FUZZERS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$name $(FUZZ_BUILD)/crashes; \

@@ -32,7 +32,9 @@ inline QImage texturedPicture(QSize size, int seed = 0)
     return image;
 }
 
-// One memcpy of a screen's pixels, the floor of every full-screen copy.
+// One memcpy of a screen's pixels between two buffers used over and over, the floor of a
+// full-screen copy inside the program's own memory. It is not a capture's floor: that
+// reads the screen from the server and lands in memory of its own (screen_floor).
 inline void memcpyScreen(benchmark::State &state)
 {
     const int width = static_cast<int>(state.range(0));

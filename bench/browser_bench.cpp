@@ -33,6 +33,8 @@
 #include <QEvent>
 #include <QImage>
 #include <QWidget>
+#include "run_all.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -291,4 +293,7 @@ BENCHMARK(BM_PagingSnapshot)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_PagingEraserCopy)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PagingMemory)->Arg(1920)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return bench::main(argc, argv);
+}

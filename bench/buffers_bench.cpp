@@ -35,6 +35,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include "run_all.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -289,10 +291,5 @@ BENCHMARK(BM_CutSaveRelease)->Arg(1920)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     SimApp::ensureApplication();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::main(argc, argv);
 }

@@ -25,6 +25,8 @@
 #include <QImage>
 #include <QEvent>
 #include <QWidget>
+#include "run_all.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -340,10 +342,5 @@ BENCHMARK(BM_FullScreenFill)->Arg(1920)->Arg(3840)->UseManualTime()->Unit(benchm
 int main(int argc, char **argv)
 {
     SimApp::ensureApplication();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::main(argc, argv);
 }

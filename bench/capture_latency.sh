@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # capture_latency.sh <build-dir> [sizes...]
 #
-# The capture's latency on a real X server (Xvfb with openbox) at each screen size
-# (default 1920x1080 and 3840x2160): from the Home key to the frozen canvas on the screen
-# (targets 130 ms and 160 ms, of which the program's own waits are 100 ms), with the grab
-# and the first paint apart, and the palette's opening (target 30 ms at 1920x1080). See
-# capture_latency.cpp for what each figure covers.
+# Two parts of a capture inside the program's code, on a real X server (Xvfb with openbox)
+# at each screen size (default 1920x1080 and 3840x2160): the palette's opening over the
+# canvas (median of 15 with its range; target 30 ms at 1920x1080) and the screen copy
+# alone. See capture_latency.cpp for what each figure covers. The Home key to the first
+# paint is measured on the real program from outside: first_paint.sh. Fails when a
+# benchmark gives up.
 set -u
 
 build=${1:?usage: $0 <build-dir> [sizes...]}

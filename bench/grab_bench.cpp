@@ -10,6 +10,8 @@
 
 #include "platform/x11/x11_desktop_grabber.h"
 
+#include "run_all.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -83,7 +85,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark(("BM_CopyRows" + suffix).c_str(), BM_CopyRows)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_Memcpy" + suffix).c_str(), BM_Memcpy)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = bench::runAll();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

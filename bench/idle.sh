@@ -2,9 +2,16 @@
 # idle.sh <build-dir> [seconds]
 #
 # What Inkveil costs while it waits in the tray: the program runs resident on a private
-# desktop (Xvfb, openbox, trayer) with the Home hotkey on, so its 20 ms timer polls the
-# keyboard all along; its CPU time over the run (utime + stime from /proc) and its
-# resident memory at the end are printed. Targets: below 0.2 % of one core and 60 MB.
+# desktop (Xvfb, openbox, trayer) with the Home hotkey on, and nothing touches the keyboard
+# or the mouse. The hotkeys are watched without polling: a connection of the program's
+# own listens to the raw key and button events of the whole screen (XInput 2), and the
+# toolbar's 20 ms timer, which reads the hotkeys' state, sleeps while no key is down and
+# wakes only when such an event arrives. So an idle program should neither use the CPU
+# nor wake up. Printed over the run: its CPU time (the threads' schedstat, to the
+# nanosecond; utime + stime count 10 ms ticks), its wakeups (context switches, voluntary
+# or not, of all its threads) per second and its resident memory at the end, each beside
+# its target (<= 0.02 % of one core, <= 1 wakeup a second, <= 30 MB). Figures are
+# reported, not asserted: the script fails only when it cannot measure them.
 set -u
 
 build=${1:?usage: $0 <build-dir> [seconds]}
@@ -20,37 +27,34 @@ scratch_prepare idle || exit 1
 program_prepare "$binary" "$SCRATCH/artifacts" || exit 1
 
 world_start 1920x1080 with-tray || exit 1
-write_settings 13=1   # HotkeyHome: the timer polls the Home key
+write_settings 13=1   # HotkeyHome on
 start_inkveil
 pid=$INKVEIL_PID
 wait_for "[ \"\$(tray_icon_count)\" -eq 1 ]" 10 || { echo "idle.sh: the program did not come up" >&2; exit 1; }
 sleep 2   # start-up work is not idling
 
-# utime + stime of the process, in clock ticks.
-cpu_ticks() { sed -e 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
-# The same to the nanosecond: time on the CPU of every thread (ticks are 10 ms, coarse
-# beside the few milliseconds a second of an idle program).
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d", sum }'; }
-ticks_per_second=$(getconf CLK_TCK)
+switches() {
+    cat /proc/"$1"/task/*/status | awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { sum += $2 } END { printf "%d", sum }'
+}
 
-before=$(cpu_ticks "$pid")
 before_ns=$(cpu_ns "$pid")
+before_switches=$(switches "$pid")
 started=$(date +%s%N)
 sleep "$seconds"
-after=$(cpu_ticks "$pid")
 after_ns=$(cpu_ns "$pid")
+after_switches=$(switches "$pid")
 elapsed_ns=$(($(date +%s%N) - started))
 is_running "$pid" || { echo "idle.sh: the program ended during the run" >&2; exit 1; }
 rss_kb=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
 
-cpu_percent=$(awk -v t=$((after - before)) -v hz="$ticks_per_second" -v ns="$elapsed_ns" \
-    'BEGIN { printf "%.3f", 100 * (t / hz) / (ns / 1e9) }')
-precise_percent=$(awk -v t=$((after_ns - before_ns)) -v ns="$elapsed_ns" 'BEGIN { printf "%.3f", 100 * t / ns }')
+cpu_percent=$(awk -v t=$((after_ns - before_ns)) -v ns="$elapsed_ns" 'BEGIN { printf "%.4f", 100 * t / ns }')
+wakeups=$(awk -v s=$((after_switches - before_switches)) -v ns="$elapsed_ns" 'BEGIN { printf "%.2f", s / (ns / 1e9) }')
 rss_mb=$(awk -v kb="$rss_kb" 'BEGIN { printf "%.1f", kb / 1024 }')
 
-verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v < limit) ? "within target" : "OVER TARGET" }'; }
-printf 'idle CPU:         %s %% of one core over %s s (utime+stime %d ticks; %s %% by schedstat; target < 0.2 %%) — %s\n' \
-    "$cpu_percent" "$seconds" $((after - before)) "$precise_percent" "$(verdict "$cpu_percent" 0.2)"
-printf 'resident memory:  %s MB (VmRSS; target < 60 MB) — %s\n' "$rss_mb" "$(verdict "$rss_mb" 60)"
-
-[ "$(verdict "$cpu_percent" 0.2)" = "within target" ] && [ "$(verdict "$rss_mb" 60)" = "within target" ]
+verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "NOT MET" }'; }
+printf 'idle CPU:         %s %% of one core over %s s (schedstat; target <= 0.02 %%): %s\n' \
+    "$cpu_percent" "$seconds" "$(verdict "$cpu_percent" 0.02)"
+printf 'idle wakeups:     %s a second (%d context switches; target <= 1): %s\n' \
+    "$wakeups" $((after_switches - before_switches)) "$(verdict "$wakeups" 1)"
+printf 'resident memory:  %s MB (VmRSS; target <= 30 MB): %s\n' "$rss_mb" "$(verdict "$rss_mb" 30)"

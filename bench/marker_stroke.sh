@@ -6,8 +6,8 @@
 # xdotool drags the pointer through a stroke of `steps` moves of 5 pixels, one every
 # 8 ms (a 125 Hz mouse). The program's CPU time over the stroke (utime + stime from
 # /proc, before the press and after the release) is printed in total and per move,
-# beside the wall time of the stroke. The canvas's 10 ms timer runs meanwhile and is
-# part of the figure.
+# beside the wall time of the stroke. The canvas's 10 ms timer ticks while the pointer
+# moves (it sleeps only while no input arrives) and is part of the figure.
 set -u
 
 build=${1:?usage: $0 <build-dir> [steps]}

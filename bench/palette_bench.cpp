@@ -9,6 +9,8 @@
 #include "platform/picture_box.h"
 #include "raster/raster.h"
 
+#include "run_all.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -68,4 +70,7 @@ BENCHMARK(BM_RotateEraserInPlace)->Arg(1920)->Arg(3840)->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return bench::main(argc, argv);
+}

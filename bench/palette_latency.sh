@@ -32,6 +32,7 @@ start_inkveil
 pid=$INKVEIL_PID
 wait_for "[ \"\$(tray_icon_count)\" -eq 1 ]" 10 || { echo "palette_latency.sh: the program did not come up" >&2; exit 1; }
 
+give_up() { echo "palette_latency.sh: $*" >&2; exit 1; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 palette_gone() { [ -z "$(palette_of "$pid")" ]; }
@@ -53,10 +54,11 @@ for ((round = 0; round < rounds; round++)); do
     move_to 165 151
     start=$(now_ms)
     xdotool click 1
-    wait_for palette_gone 10
+    wait_for palette_gone 10 || give_up "the colour button did not close the palette"
     gone+=($(($(now_ms) - start)))
     # The canvas shows the desktop again where the palette was.
-    wait_for "screenshot $SCRATCH/shot.png && [ \"\$(pixel_of $SCRATCH/shot.png 165 151)\" = 51,102,153 ]" 10
+    wait_for "screenshot $SCRATCH/shot.png && [ \"\$(pixel_of $SCRATCH/shot.png 165 151)\" = 51,102,153 ]" 10 \
+        || give_up "the canvas did not show the desktop again"
     colour+=($(($(now_ms) - start)))
 done
 
@@ -68,9 +70,9 @@ for ((round = 0; round < rounds; round++)); do
     move_to 245 281
     start=$(now_ms)
     xdotool click 1
-    wait_for "[ \$(jobs) -gt $before ]" 20
+    wait_for "[ \$(jobs) -gt $before ]" 20 || give_up "no print job reached CUPS"
     print+=($(($(now_ms) - start)))
-    wait_for palette_gone 10
+    wait_for palette_gone 10 || give_up "printing did not close the palette"
 done
 
 echo "palette colour choice, click to palette unmapped: median $(printf '%s\n' "${gone[@]}" | median) ms (${gone[*]})"

@@ -5,6 +5,8 @@
 #include "bench_support.h"
 #include "raster/raster.h"
 
+#include "run_all.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -123,4 +125,7 @@ BENCHMARK(BM_StretchBlt2x)->Arg(1920)->Arg(3840)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return bench::main(argc, argv);
+}

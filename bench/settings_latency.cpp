@@ -33,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "run_all.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -155,6 +157,7 @@ int main(int argc, char *argv[])
         std::fputs("settings_latency needs an X display (settings_latency.sh starts one)\n", stderr);
         return 1;
     }
+    int status = 0;
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QApplication app(argc, argv);
@@ -185,7 +188,7 @@ int main(int argc, char *argv[])
             ->UseManualTime()
             ->Iterations(15)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RunSpecifiedBenchmarks();
+        status = bench::runAll();
         benchmark::Shutdown();
 
         forms::unloadAndDrop(forms::Form5);
@@ -193,5 +196,5 @@ int main(int argc, char *argv[])
         forms::unloadStore();
         platform::setBackend(nullptr);
     }
-    return 0;
+    return status;
 }

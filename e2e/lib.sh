@@ -166,7 +166,8 @@ scratch_finish() {
 
 # program_prepare BINARY ARTIFACTS: a fresh program folder in SCRATCH (PROGRAM_DIR)
 # holding a copy of the binary (INKVEIL), and an emptied folder for the screenshots and
-# logs (ARTIFACTS).
+# logs (ARTIFACTS). The program keeps its settings and pictures in PROGRAM_DIR too
+# (INKVEIL_HOME), never in the home of the user who runs the tests.
 program_prepare() {  # binary artifacts
     export ARTIFACTS=$2
     rm -rf "$ARTIFACTS"
@@ -175,6 +176,7 @@ program_prepare() {  # binary artifacts
     mkdir -p "$PROGRAM_DIR"
     cp "$1" "$PROGRAM_DIR/inkveil" || return 1
     export INKVEIL=$PROGRAM_DIR/inkveil
+    export INKVEIL_HOME=$PROGRAM_DIR
 }
 
 # ---- The program ---------------------------------------------------------------------
@@ -287,6 +289,84 @@ palette_of() {  # pid
     for window in $(viewable_windows_of_pid "$1"); do
         [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "194 308" ] && echo "$window"
     done | head -n 1
+}
+
+# ---- The settings dialog of the program in PID -----------------------------------------
+
+# The dialog: a viewable window of the program 220 x 296.
+dialog_of() {  # pid
+    local window
+    for window in $(viewable_windows_of_pid "$1"); do
+        [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "220 296" ] && echo "$window"
+    done | head -n 1
+}
+dialog_open() { [ -n "$(dialog_of "$PID")" ]; }
+dialog_closed() { ! dialog_open; }
+
+# Opens the dialog with the toolbar's settings button and keeps its place in DIALOG_X,
+# DIALOG_Y.
+DIALOG_X=0
+DIALOG_Y=0
+open_dialog() {
+    local x y w h
+    read -r x y w h <<<"$(window_geometry "$(toolbar_of "$PID")")"
+    # The settings button: 1830, 0, 370 x 300 twips in the client area (1 in, 17 down).
+    click_at $((x + 1 + 122 + 12)) $((y + 17 + 10))
+    expect dialog_open "${WAIT:-20}" "the settings button should open the dialog"
+    read -r DIALOG_X DIALOG_Y w h <<<"$(window_geometry "$(dialog_of "$PID")")"
+    sleep 0.3
+}
+
+# A click at a point of the dialog, in its pixels.
+click_dialog() {  # x y
+    click_at $((DIALOG_X + $1)) $((DIALOG_Y + $2))
+    sleep 0.15
+}
+# The tabs "No.1", "No.2", "No.3" share the row 217 pixels wide, 20 high.
+choose_tab() {  # 1..3
+    local centres=(38 110 182)
+    click_dialog "${centres[$(($1 - 1))]}" 31
+}
+
+# ---- The accessibility tree of the program in PID --------------------------------------
+
+ACCESSIBLE_TREE=$(dirname "${BASH_SOURCE[0]}")/accessible_tree.py
+ACCESSIBLE_PYTHON=/usr/bin/python3
+
+# Starts a session bus of the test's own and the accessibility bus on it, and turns the
+# toolkit's accessibility on; the test is skipped (77) where they cannot be had.
+accessibility_start() {
+    if ! command -v dbus-daemon >/dev/null 2>&1 || [ ! -x /usr/libexec/at-spi-bus-launcher ] \
+        || ! "$ACCESSIBLE_PYTHON" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null; then
+        note "skipped: no session bus, accessibility bus or AT-SPI binding (make test-deps)"
+        exit 77
+    fi
+    local bus
+    bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || exit 77
+    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+    track_process "$(sed -n 2p <<<"$bus")"
+    export DBUS_SESSION_BUS_ADDRESS
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$ARTIFACTS/at-spi.log" 2>&1 &
+    track_process $!
+    if ! wait_for "gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+            --method org.a11y.Bus.GetAddress >/dev/null 2>&1" 10; then
+        note "skipped: the accessibility bus did not start"
+        exit 77
+    fi
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# The program's nodes as "role<TAB>name" lines.
+tree() { "$ACCESSIBLE_PYTHON" "$ACCESSIBLE_TREE" "$PID" 2>/dev/null; }
+has_node() {  # role name
+    tree | grep -qxF "$(printf '%s\t%s' "$1" "$2")"
+}
+expect_nodes() {  # what "role|name" ...
+    local what=$1 row
+    shift
+    for row in "$@"; do
+        expect "has_node '${row%%|*}' '${row#*|}'" "${WAIT:-20}" "$what: a ${row%%|*} named '${row#*|}'"
+    done
 }
 
 # ---- Another program's keyboard --------------------------------------------------------

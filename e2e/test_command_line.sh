@@ -1,7 +1,7 @@
 # The command line and the start-up messages: --help and --version, wrong arguments
 # answered in one line with status 2 before anything else happens (even while another
-# instance runs), --autostart on and off, the note under a Wayland session and the
-# message without any display. Sourced by run.sh with lib.sh.
+# instance runs), --autostart on and off naming the program where it is installed, the
+# note under a Wayland session and the message without any display. Sourced by run.sh with lib.sh.
 
 : "${INKVEIL_BUILD_DIR:?the build folder (set by ctest)}"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$INKVEIL_BUILD_DIR/CMakeCache.txt")
@@ -37,9 +37,17 @@ done <<EOF
 --help|--help|0|^Usage: inkveil
 -h|-h|0|^Usage: inkveil
 --version|--version|0|^Inkveil ${version//./\\.}\$
+--lang before --version|--lang en --version|0|^Inkveil ${version//./\\.}\$
+--lang=ja before --version|--lang=ja --version|0|^Inkveil ${version//./\\.}\$
 EOF
 grep -q -- '--autostart on|off' "$ARTIFACTS/run-1.out" || fail "--help should tell of --autostart on|off"
 grep -q -- '--version' "$ARTIFACTS/run-1.out" || fail "--help should tell of --version"
+for option in --capture --whiteboard '--buffer N' --screenshot --toolbar --quit '--home DIR' \
+    '--lang ja|en'; do
+    grep -q -- "  $option " "$ARTIFACTS/run-1.out" || fail "--help should tell of $option"
+done
+grep -q 'hotkeys are off until chosen' "$ARTIFACTS/run-1.out" \
+    || fail "--help should say that the hotkeys are off until chosen"
 
 # ---- Wrong arguments: one line on standard error, status 2 -------------------------------
 
@@ -59,6 +67,12 @@ one of the toolkit's own options|-display :0|-display
 an argument that is no option|picture.bmp|picture.bmp
 --autostart without a value|--autostart|--autostart
 --autostart with a wrong value|--autostart maybe|--autostart
+--home without a folder|--home|--home
+--lang without a language|--lang|--lang
+--lang with a language it has no catalogue for|--lang de|--lang
+--lang with a locale name|--lang=ja_JP|--lang
+--buffer with a wrong number|--buffer 0|--buffer
+a command with --autostart|--capture --autostart on|--autostart
 a good option after a wrong one|--frobnicate --version|--frobnicate
 EOF
 expect_equal "$(tray_icon_count)" 1 "tray icons after the wrong arguments"
@@ -76,17 +90,21 @@ expect_equal "$STATUS" 0 "--autostart on: exit status"
 desktop-file-validate "$entry" >"$ARTIFACTS/autostart-validate.log" 2>&1 \
     || fail "the autostart entry is not valid: $(cat "$ARTIFACTS/autostart-validate.log")"
 expect_equal "$(sed -n 's/^Exec=//p' "$entry")" "\"$INKVEIL\"" "the autostart entry's command"
-# Started by the launcher, the entry starts the launcher; a path with a space and a
-# dollar sign stays one argument.
-launcher_dir="$SCRATCH/a launcher \$HOME"
-mkdir -p "$launcher_dir"
-printf '#!/bin/sh\n' >"$launcher_dir/inkveil" && chmod +x "$launcher_dir/inkveil"
-INKVEIL_LAUNCHER="$launcher_dir/inkveil" run_inkveil --autostart on
+expect_equal "$(sed -n 's/^TryExec=//p' "$entry")" "$INKVEIL" \
+    "the autostart entry's TryExec, so that a login skips it once the program is gone"
+# The entry names the program as it is installed, wherever that is; a path with a space
+# and a dollar sign stays one argument.
+installed_dir="$SCRATCH/an install \$HOME"
+mkdir -p "$installed_dir"
+cp "$INKVEIL" "$installed_dir/inkveil"
+INKVEIL="$installed_dir/inkveil" run_inkveil --autostart on
 expect_equal "$STATUS" 0 "--autostart on again: exit status"
-expect_equal "$(sed -n 's/^Exec=//p' "$entry")" "\"$SCRATCH/a launcher \\\\\$HOME/inkveil\"" \
-    "the autostart entry's command when started by the launcher"
+expect_equal "$(sed -n 's/^Exec=//p' "$entry")" "\"$SCRATCH/an install \\\\\$HOME/inkveil\"" \
+    "the autostart entry's command for a program in a folder with a space and a dollar sign"
 desktop-file-validate "$entry" >"$ARTIFACTS/autostart-validate.log" 2>&1 \
     || fail "the autostart entry is not valid: $(cat "$ARTIFACTS/autostart-validate.log")"
+[ -z "$(find "$SCRATCH" -path "$SCRATCH/program" -prune -o -name 'Veilpen.ini' -print)" ] \
+    || fail "--autostart should write no settings file"
 run_inkveil --autostart off
 expect_equal "$STATUS" 0 "--autostart off: exit status"
 [ ! -e "$entry" ] || fail "--autostart off should remove $entry"
@@ -109,8 +127,8 @@ while IFS='|' read -r name session; do
     expect_equal "$?" 1 "$name: exit status without a display"
     err=$ARTIFACTS/run-$RUNS.err
     expect_equal "$(wc -l <"$err")" 1 "$name: lines on standard error ($(cat "$err"))"
-    grep -q 'X11' "$err" && grep -q 'XWayland' "$err" \
-        || fail "$name: '$(cat "$err")' should say that X11 or XWayland is needed"
+    grep -q 'X11' "$err" && grep -q 'DISPLAY' "$err" \
+        || fail "$name: '$(cat "$err")' should say that an X11 display is needed"
 done <<'EOF'
 in an X11 session|x11
 in a Wayland session|wayland

@@ -1,6 +1,7 @@
 # What an install lays out: `make install` and `cmake --install` into a DESTDIR, each
-# with its prefix, give exactly the expected files; the launcher and the program are
-# executable; the desktop entry, the AppStream metadata and the manual page pass their
+# with its prefix, give exactly the expected files; the program is in bin/ itself (no
+# launcher, no copy), answers --version with the build's version, and the session bus's
+# service file starts it from there; the desktop entry, the AppStream metadata and the manual page pass their
 # validators; every icon is the size its folder says, and the desktop entry names the
 # icon, the command and the window class the program's windows have. Sourced by run.sh
 # with lib.sh.
@@ -8,7 +9,7 @@
 : "${INKVEIL_SOURCE_DIR:?the source folder (set by ctest)}"
 : "${INKVEIL_BUILD_DIR:?the build folder (set by ctest)}"
 
-for tool in desktop-file-validate appstreamcli groff identify; do
+for tool in desktop-file-validate appstreamcli groff identify file; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (make test installs it)"
 done
 
@@ -16,8 +17,8 @@ done
 expected_files() {
     cat <<'EOF'
 bin/inkveil
-lib/inkveil/inkveil
 share/applications/inkveil.desktop
+share/dbus-1/services/@APP_ID@.service
 share/icons/hicolor/128x128/apps/inkveil.png
 share/icons/hicolor/16x16/apps/inkveil.png
 share/icons/hicolor/22x22/apps/inkveil.png
@@ -27,8 +28,9 @@ share/icons/hicolor/32x32/apps/inkveil.png
 share/icons/hicolor/48x48/apps/inkveil.png
 share/icons/hicolor/64x64/apps/inkveil.png
 share/icons/hicolor/scalable/apps/inkveil.svg
+share/man/ja/man1/inkveil.1.gz
 share/man/man1/inkveil.1.gz
-share/metainfo/org.inkveil.Inkveil.metainfo.xml
+share/metainfo/@APP_ID@.metainfo.xml
 EOF
 }
 
@@ -41,13 +43,18 @@ check_tree() {  # destdir prefix how
     local root=$1$2 how=$3
     [ -d "$root" ] || fail "$how: nothing was installed under $2"
     expect_equal "$(cd "$1" && find . ! -type d | sed -e 's|^\./||' | sort)" \
-        "$(expected_files | sed -e "s|^|${2#/}/|" | sort)" "$how: the installed files"
-    [ -x "$root/bin/inkveil" ] && [ -x "$root/lib/inkveil/inkveil" ] \
-        || fail "$how: the launcher and the program should be executable"
-    sh -n "$root/bin/inkveil" || fail "$how: the launcher is not a valid POSIX sh script"
-    head -n 1 "$root/bin/inkveil" | grep -qx '#!/bin/sh' || fail "$how: the launcher should run with /bin/sh"
-    "$root/lib/inkveil/inkveil" --version | grep -q '^Inkveil ' \
-        || fail "$how: the installed program should answer --version"
+        "$(expected_files | sed -e "s|@APP_ID@|$(app_id)|" -e "s|^|${2#/}/|" | sort)" \
+        "$how: the installed files"
+    [ -x "$root/bin/inkveil" ] || fail "$how: the program should be executable"
+    file -b "$root/bin/inkveil" | grep -q '^ELF' \
+        || fail "$how: bin/inkveil should be the program itself: $(file -b "$root/bin/inkveil")"
+    expect_equal "$("$root/bin/inkveil" --version)" "Inkveil $(project_version)" \
+        "$how: the installed program's --version"
+
+    local service=$root/share/dbus-1/services/$(app_id).service
+    expect_equal "$(sed -n 's/^Name=//p' "$service")" "$(app_id)" "$how: the bus name of the service file"
+    expect_equal "$(sed -n 's/^Exec=//p' "$service")" "$2/bin/inkveil" "$how: the service file's program"
+    expect_equal "$(head -n 1 "$service")" "[D-BUS Service]" "$how: the service file's group"
 
     local desktop=$root/share/applications/inkveil.desktop
     desktop-file-validate "$desktop" >"$ARTIFACTS/desktop-file-validate.log" 2>&1 \
@@ -61,13 +68,18 @@ check_tree() {  # destdir prefix how
     expect_equal "$(desktop_value "$desktop" StartupWMClass)" "$(program_window_class)" \
         "$how: StartupWMClass against the class of the program's windows"
 
-    local metainfo=$root/share/metainfo/org.inkveil.Inkveil.metainfo.xml
+    local metainfo=$root/share/metainfo/$(cache_value INKVEIL_APP_ID).metainfo.xml
     appstreamcli validate --no-net "$metainfo" >"$ARTIFACTS/appstream.log" 2>&1 \
         || fail "$how: appstreamcli validate: $(cat "$ARTIFACTS/appstream.log")"
     appstreamcli validate-tree --no-net "$1" >"$ARTIFACTS/appstream-tree.log" 2>&1 \
         || fail "$how: appstreamcli validate-tree: $(cat "$ARTIFACTS/appstream-tree.log")"
     grep -q "<release version=\"$(project_version)\"" "$metainfo" \
         || fail "$how: the metadata should name the release $(project_version)"
+    expect_equal "$(grep -c '<release ' "$metainfo")" 1 "$how: releases in the metadata"
+    grep -q "<id>$(cache_value INKVEIL_APP_ID)</id>" "$metainfo" \
+        || fail "$how: the metadata's id should be $(cache_value INKVEIL_APP_ID)"
+    grep -q '<project_license>MIT</project_license>' "$metainfo" \
+        || fail "$how: the metadata should name the MIT licence"
 
     # groff -ww warns about every questionable request; a clean page prints nothing.
     local warnings
@@ -75,6 +87,8 @@ check_tree() {  # destdir prefix how
     expect_equal "$warnings" "" "$how: groff's warnings on the manual page"
     gzip -dc "$root/share/man/man1/inkveil.1.gz" | grep -q "Inkveil $(project_version)" \
         || fail "$how: the manual page should carry the version"
+    gzip -dc "$root/share/man/ja/man1/inkveil.1.gz" | grep -q "Inkveil $(project_version)" \
+        || fail "$how: the Japanese manual page should carry the version"
 
     local icon size
     for icon in "$root"/share/icons/hicolor/*x*/apps/inkveil.png; do
@@ -83,9 +97,11 @@ check_tree() {  # destdir prefix how
     done
 }
 
-project_version() {
-    sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$INKVEIL_BUILD_DIR/CMakeCache.txt"
+cache_value() {  # name
+    sed -n "s/^$1:[A-Z]*=//p" "$INKVEIL_BUILD_DIR/CMakeCache.txt"
 }
+app_id() { cache_value INKVEIL_APP_ID; }
+project_version() { cache_value CMAKE_PROJECT_VERSION; }
 
 # The class (second part of WM_CLASS) of the program's toolbar, shown from the tray.
 WINDOW_CLASS=

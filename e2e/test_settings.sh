@@ -34,39 +34,6 @@ start_program() {  # settings pairs...
     expect "toolbar_shown $PID" "$WAIT" "the toolbar should be shown at start"
 }
 
-# The dialog: a viewable window of the program 220 x 296.
-dialog_of() {  # pid
-    local window
-    for window in $(viewable_windows_of_pid "$1"); do
-        [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "220 296" ] && echo "$window"
-    done | head -n 1
-}
-dialog_open() { [ -n "$(dialog_of "$PID")" ]; }
-dialog_closed() { ! dialog_open; }
-
-DIALOG_X=0
-DIALOG_Y=0
-open_dialog() {
-    local x y w h
-    read -r x y w h <<<"$(window_geometry "$(toolbar_of "$PID")")"
-    # The settings button: 1830, 0, 370 x 300 twips in the client area (1 in, 17 down).
-    click_at $((x + 1 + 122 + 12)) $((y + 17 + 10))
-    expect dialog_open "$WAIT" "the settings button should open the dialog"
-    read -r DIALOG_X DIALOG_Y w h <<<"$(window_geometry "$(dialog_of "$PID")")"
-    sleep 0.3
-}
-
-# A click at a point of the dialog, in its pixels.
-click_dialog() {  # x y
-    click_at $((DIALOG_X + $1)) $((DIALOG_Y + $2))
-    sleep 0.15
-}
-# The tabs "No.1", "No.2", "No.3" share the row 217 pixels wide, 20 high.
-choose_tab() {  # 1..3
-    local centres=(38 110 182)
-    click_dialog "${centres[$(($1 - 1))]}" 31
-}
-
 # A message box of the program: titled Inkveil, and not the dialog (titled so too).
 message_box() {
     local window

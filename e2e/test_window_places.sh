@@ -104,14 +104,6 @@ expect_equal "$(settings_line 1) $(settings_line 2)" "$MOVED_X $MOVED_Y" \
 
 # ---- The settings dialog of a toolbar at the right edge -------------------------------------
 
-# The dialog: a viewable window of the program 220 x 296.
-dialog_of() {  # pid
-    local window
-    for window in $(viewable_windows_of_pid "$1"); do
-        [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "220 296" ] && echo "$window"
-    done | head -n 1
-}
-
 # Presses `button` at a point and moves by (dx, dy) in two steps before the release.
 drag_by() {  # x y dx dy button
     move_to "$1" "$2"

@@ -1,12 +1,17 @@
 #include "start.h"
 
 #include "app/forms_access.h"
+#include "app/picture_folders.h"
 #include "app/shared_state.h"
+#include "app/user_folders.h"
 #include "platform/forms.h"
+#include "platform/language.h"
 #include "toolbar/form1.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <cstdio>
 
 namespace Start {
 
@@ -18,10 +23,10 @@ namespace {
 // file is left over from an earlier run.
 void removeStaleTemporaries()
 {
-    const QStringList folders = {QStringLiteral("."), QStringLiteral("PicSave"),
-                                 QStringLiteral("CutSave")};
-    for (const QString &name : folders) {
-        QDir folder(QDir(App::Path()).filePath(name));
+    const QStringList folders = {App::Path(), pictures::folderPath(pictures::Folder::PicSave),
+                                 pictures::folderPath(pictures::Folder::CutSave)};
+    for (const QString &path : folders) {
+        QDir folder(path);
         const QStringList stale =
             folder.entryList({QStringLiteral(".inkveil-*.tmp")},
                              QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
@@ -36,13 +41,19 @@ void Main()
 {
     if (App::PrevInstance()) {
         // The running instance is not told anything; this one ends before it has read a
-        // setting or made a window.
-        MsgBox(QStringLiteral("このプログラムは複数起動が出来ません。　終了します。"), vbOKOnly,
+        // setting or made a window. The box is all a desktop start shows; a start from a
+        // terminal also learns there what to do instead.
+        std::fputs("inkveil: Inkveil is already running for this user on this display, so "
+                   "this start ends; inkveil --toolbar shows the running one's toolbar\n",
+                   stderr);
+        MsgBox(language::text(QT_TRANSLATE_NOOP("Inkveil", "このプログラムは複数起動が出来ません。　終了します。")), vbOKOnly,
                QStringLiteral("Inkveil"));
         End();
         return;
     }
 
+    // With the lock held, no other instance is using or moving these folders.
+    folders::prepare(folders::current());
     QDir::setCurrent(App::Path());
     removeStaleTemporaries();
 
@@ -60,6 +71,45 @@ void Main()
         forms::Form1 = new ::Form1;
     forms::Form1->Load();
     forms::Form1->Show();
+}
+
+void runCommand(Command command, int bufferNumber)
+{
+    ::Form1 *const toolbar = forms::Form1;
+    if (toolbar == nullptr || !toolbar->isLoaded())
+        return;
+    if (command == Command::Quit) {
+        requestExit();
+        return;
+    }
+    // The hotkeys are polled exactly while no capture is open.
+    if (!toolbar->Timer1.Enabled())
+        return;
+    switch (command) {
+    case Command::Capture:
+        toolbar->StartCapture();
+        break;
+    case Command::Whiteboard:
+        toolbar->ホワイトボード_Click();
+        break;
+    case Command::Buffer:
+        if (bufferNumber == 1)
+            toolbar->バッファ1_Click();
+        else if (bufferNumber == 2)
+            toolbar->バッファ2_Click();
+        else if (bufferNumber == 3)
+            toolbar->バッファ3_Click();
+        break;
+    case Command::Screenshot:
+        toolbar->focusText1();
+        toolbar->SaveScreenshot();
+        break;
+    case Command::Toolbar:
+        toolbar->mnu_表示_Click();
+        break;
+    case Command::Quit:
+        break;
+    }
 }
 
 void requestExit()

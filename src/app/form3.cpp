@@ -2,6 +2,8 @@
 
 #include "app/forms_access.h"
 #include "app/shared_state.h"
+#include "platform/memory.h"
+#include "platform/windows.h"
 #include "raster/raster.h"
 
 namespace {
@@ -32,6 +34,8 @@ Form3::Form3() : Form(QStringLiteral("Form3"))
                                &拡大Pic1, &消しゴム用Pic, &カットサーブ用Pic}) {
         buffer->setWidth(DesignerWidthTwips);
         buffer->setHeight(DesignerHeightTwips);
+        // Each holds nothing but its background until it is first filled.
+        buffer->releasePixels();
     }
     // "最初にキャプチャした画像が入る": a whiteboard is this buffer with no picture, so its
     // background is the board's light grey.
@@ -82,6 +86,17 @@ PictureBox *Form3::swatchForColorIndex(int32_t colorIndex)
     case 11: return &Pic黒;
     default: return nullptr;
     }
+}
+
+void Form3::releaseCaptureSurfaces()
+{
+    // Every capture fills the frozen picture anew before anything reads it (the screen,
+    // a stored buffer or the board), and the others are filled during a capture before
+    // they are read.
+    for (PictureBox *buffer : {&Picture1, &バッファPic1, &拡大Pic1, &消しゴム用Pic, &カットサーブ用Pic})
+        buffer->releasePixels();
+    windows::releaseScreenCopy();
+    platform::returnFreedMemory();
 }
 
 // The store goes away only with the program; forms::unloadStore drops the reference.

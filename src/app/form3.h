@@ -79,6 +79,12 @@ public:
     CursorPicture Image1;                 // marker (icon: hot spot at the centre)
     std::array<CursorPicture, 14> Image2;  // the other pointers, by Image2Index below
 
+    // The end of a capture: the screen-sized pictures that no later step reads before
+    // writing them anew give their memory back (the frozen picture, the palette's
+    // snapshot, the magnifier's and the eraser's pictures, the range, the screen copy).
+    // The stored screen buffers keep theirs.
+    void releaseCaptureSurfaces();
+
     // Does nothing: the store lives until the program ends.
     void Form_Unload(int16_t &cancel) override;
 };

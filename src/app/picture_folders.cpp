@@ -3,6 +3,7 @@
 #include "files/bmp.h"
 #include "files/files.h"
 #include "platform/forms.h"
+#include "platform/language.h"
 
 #include <QDir>
 
@@ -11,6 +12,20 @@
 
 namespace pictures {
 
+namespace {
+QString g_root;
+}  // namespace
+
+void setRoot(const QString &folder)
+{
+    g_root = folder;
+}
+
+QString root()
+{
+    return g_root.isEmpty() ? App::Path() : g_root;
+}
+
 QString folderName(Folder folder)
 {
     return folder == Folder::PicSave ? QStringLiteral("PicSave") : QStringLiteral("CutSave");
@@ -18,7 +33,7 @@ QString folderName(Folder folder)
 
 QString folderPath(Folder folder)
 {
-    return App::Path() + QLatin1Char('/') + folderName(folder);
+    return root() + QLatin1Char('/') + folderName(folder);
 }
 
 void createFolderIfMissing(Folder folder)
@@ -58,8 +73,8 @@ std::optional<QString> savePicture(const QImage &picture, Folder folder, const Q
     }
     const QString path = folderPath(folder) + QLatin1Char('/') + fileName;
     const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-    MsgBox(QStringLiteral("The picture could not be saved as ") + QDir::cleanPath(path)
-               + QStringLiteral(": ") + reason + QStringLiteral("."),
+    MsgBox(language::text(QT_TRANSLATE_NOOP("Inkveil", "画像を %1 として保存できませんでした: %2。"))
+               .arg(QDir::cleanPath(path), reason),
            vbOKOnly, QStringLiteral("Inkveil"));
     return std::nullopt;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The program's picture folders beside the executable: PicSave (screenshots and canvas
-// saves, paged through by the browser) and CutSave (saved ranges). Their paths, the
-// folders made when missing, their listings, the timestamp names of new pictures and
-// the writing of a picture into one of them.
+// The program's picture folders: PicSave (screenshots and canvas saves, paged through by
+// the browser) and CutSave (saved ranges), under the user's pictures folder (see
+// user_folders.h). Their paths, the folders made when missing, their listings, the
+// timestamp names of new pictures and the writing of a picture into one of them.
 
 #include <QDateTime>
 #include <QImage>
@@ -15,9 +15,14 @@ namespace pictures {
 
 enum class Folder { PicSave, CutSave };
 
+// The folder that holds PicSave and CutSave; empty (the default) puts them in the program
+// folder, App::Path.
+void setRoot(const QString &folder);
+QString root();
+
 // "PicSave" or "CutSave".
 QString folderName(Folder folder);
-// The folder's path under the program folder.
+// The folder's path under root().
 QString folderPath(Folder folder);
 // Makes the folder when nothing of its name is there; a plain file in the way counts as
 // there, and nothing is reported.

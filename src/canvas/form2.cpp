@@ -11,6 +11,7 @@
 #include "toolbar/form1.h"
 #include "wheel/mouse_wheel.h"
 
+#include <QPalette>
 #include <QWidget>
 
 Form2::Form2() : Form(QStringLiteral("Form2"))
@@ -22,6 +23,9 @@ Form2::Form2() : Form(QStringLiteral("Form2"))
     Timer1.setInputDriven([] { return shared.CurrentMode == ModeMagnified; });
     Timer2.setInterval(500);
     Timer2.setTick([this] { Timer2_Timer(); });
+    // Paging reads only Page Up and Page Down, so it sleeps while no key is down; woken, it
+    // keeps its half-second beat, and a press is paged when it always was.
+    Timer2.setInputDriven({}, Timer::WakeUp::OnItsBeat);
 }
 
 Form2::~Form2() = default;
@@ -41,6 +45,15 @@ void Form2::createControls()
     // seen, so the toolkit need not paint it under every frame.
     widget()->setAttribute(Qt::WA_OpaquePaintEvent);
     widget()->setAttribute(Qt::WA_NoSystemBackground);
+    // Nothing on the canvas takes the toolkit's colours, so its window looks the same
+    // active and inactive; with colour groups that differ, the toolkit repaints the
+    // whole screen-sized window when it becomes active, right after its first frame.
+    QPalette palette = widget()->palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colourRole = QPalette::ColorRole(role);
+        palette.setBrush(QPalette::Inactive, colourRole, palette.brush(QPalette::Active, colourRole));
+    }
+    widget()->setPalette(palette);
 
     // At (0, 0); the load handler gives it the starting picture and with it its size.
     Picture1 = std::make_unique<PictureBox>(PictureBox::Kind::Windowed, widget(), hWnd());
@@ -80,6 +93,9 @@ void Form2::destroyControls()
     Timer1.setEnabled(false);
     Timer2.setEnabled(false);
     Picture1.reset();
+    // The capture is over: its screen-sized pictures are not read again before the next
+    // capture fills them.
+    forms::store().releaseCaptureSurfaces();
 }
 
 // ---- The start of a capture ------------------------------------------------------------
@@ -90,9 +106,13 @@ void Form2::Form_Load()
     const int w = Screen::WidthPixels();
     const int h = Screen::HeightPixels();
 
-    // The eraser's clean picture.
+    // The eraser's clean picture: the frozen picture's own pixels, shared until either is
+    // drawn on, when it has the screen's size (as the copy would leave them).
     store.消しゴム用Pic.Move(0, 0, Screen::Width(), Screen::Height());
-    BitBlt(store.消しゴム用Pic.hDC(), 0, 0, w, h, store.Picture1.hDC(), 0, 0, SRCCOPY);
+    if (store.Picture1.pixelWidth() == w && store.Picture1.pixelHeight() == h)
+        store.消しゴム用Pic.setPicture(store.Picture1.Image());
+    else
+        BitBlt(store.消しゴム用Pic.hDC(), 0, 0, w, h, store.Picture1.hDC(), 0, 0, SRCCOPY);
 
     shared.RotateCount = 0;
     shared.MagnifyLevel = 1;

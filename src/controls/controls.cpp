@@ -1,5 +1,7 @@
 #include "controls/controls.h"
 
+#include "controls/control_colours.h"
+#include "controls/kit_style.h"
 #include "platform/backend.h"
 #include "platform/form_style.h"
 #include "platform/forms.h"
@@ -8,8 +10,6 @@
 
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPainter>
 
 #include <algorithm>
 
@@ -28,45 +28,25 @@ int16_t shiftBits()
                    | (input.isKeyDown(VK_MENU) ? 4 : 0));
 }
 
-// The raised edge of a button face, or the sunken one while it is held.
-void drawEdge(QPainter &painter, QRect area, const QColor &face, bool sunken)
-{
-    const QColor light = sunken ? QColor(64, 64, 64) : QColor(255, 255, 255);
-    const QColor shade = sunken ? QColor(255, 255, 255) : QColor(64, 64, 64);
-    painter.setPen(light);
-    painter.drawLine(area.topLeft(), area.topRight());
-    painter.drawLine(area.topLeft(), area.bottomLeft());
-    painter.setPen(shade);
-    painter.drawLine(area.bottomLeft(), area.bottomRight());
-    painter.drawLine(area.topRight(), area.bottomRight());
-    if (!sunken) {
-        painter.setPen(face.darker(140));
-        painter.drawLine(area.bottomLeft() + QPoint(1, -1), area.bottomRight() + QPoint(-1, -1));
-        painter.drawLine(area.topRight() + QPoint(-1, 1), area.bottomRight() + QPoint(-1, -1));
-    }
-}
+// What a frame's caption leaves of the frame's width: its place from the left edge,
+// the clear space around the text and the corner.
+constexpr int FrameCaptionMargin = 5 + 2 * 2 + 3;
 
-// A small filled triangle pointing left, right or down inside `box`.
-void drawArrow(QPainter &painter, QRect box, Qt::ArrowType direction)
-{
-    const QPointF c = QRectF(box).center();
-    const double s = std::max(2.0, std::min(box.width(), box.height()) / 4.0);
-    QPolygonF triangle;
-    if (direction == Qt::LeftArrow)
-        triangle << QPointF(c.x() - s / 2, c.y()) << QPointF(c.x() + s / 2, c.y() - s)
-                 << QPointF(c.x() + s / 2, c.y() + s);
-    else if (direction == Qt::RightArrow)
-        triangle << QPointF(c.x() + s / 2, c.y()) << QPointF(c.x() - s / 2, c.y() - s)
-                 << QPointF(c.x() - s / 2, c.y() + s);
-    else
-        triangle << QPointF(c.x(), c.y() + s / 2) << QPointF(c.x() - s, c.y() - s / 2)
-                 << QPointF(c.x() + s, c.y() - s / 2);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    painter.drawPolygon(triangle);
-}
+// The keys that click a focused button.
+constexpr WPARAM SpaceKey = 0x20;
+constexpr WPARAM ReturnKey = 0x0D;
 
 }  // namespace
+
+QPalette withColours(QPalette palette, const QColor &fore, const QColor &back)
+{
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, fore);
+    if (back.isValid())
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            palette.setColor(role, back);
+    return palette;
+}
 
 // ---- Control -------------------------------------------------------------------------
 
@@ -78,6 +58,7 @@ Control::Control(const QString &name, QWidget *parentWidget, HWND parentWindow)
     setFocusPolicy(Qt::NoFocus);
     m_window = windows::createWindow(name, parentWindow);
     m_window->widget = this;
+    m_window->followsWidget = true;
     m_window->defaultHandler = [this](UINT msg, WPARAM wParam, LPARAM lParam) {
         return route(msg, wParam, lParam);
     };
@@ -94,6 +75,9 @@ Control::~Control()
 void Control::place(QRect pixels)
 {
     setGeometry(pixels);
+    // A hidden widget hears of its new size only when it shows: the parts follow now, so
+    // that input measured against them meets what will be painted.
+    layoutParts();
     if (!m_window)
         return;
     // The record is relative to the form's window, which may lie several widgets up.
@@ -116,6 +100,121 @@ void Control::setTakesFocus(bool takes)
 {
     m_takesFocus = takes;
     setFocusPolicy(takes ? Qt::ClickFocus : Qt::NoFocus);
+    if (m_shownBy)
+        m_shownBy->setFocusPolicy(focusPolicy());
+}
+
+// A click still leaves the keyboard where it was, unless the control takes it on a
+// click anyway (a bar does): a mouse user sees the window as before.
+void Control::setTabStop(bool stop)
+{
+    const Qt::FocusPolicy onClick = m_takesFocus ? Qt::ClickFocus : Qt::NoFocus;
+    setFocusPolicy(stop ? Qt::FocusPolicy(onClick | Qt::TabFocus) : onClick);
+    if (m_shownBy)
+        m_shownBy->setFocusPolicy(focusPolicy());
+}
+
+void Control::setToolTipText(const QString &text)
+{
+    setToolTip(text);
+    if (m_shownBy)
+        m_shownBy->setAccessibleDescription(text);
+    updateAccessibleName(m_accessibleCaption);
+}
+
+// A caption of signs alone (a width button's "●") says nothing read aloud: the tip names
+// such a control, and one with neither caption nor tip (a bar) is named by its frame.
+void Control::updateAccessibleName(const QString &caption)
+{
+    m_accessibleCaption = caption;
+    if (!m_shownBy)
+        return;
+    const bool readable = std::any_of(caption.begin(), caption.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    QString name = readable || toolTip().isEmpty() ? caption : toolTip();
+    if (const auto *frame = qobject_cast<const QGroupBox *>(parentWidget()); frame && name.isEmpty())
+        name = frame->title();
+    m_shownBy->setAccessibleName(name);
+}
+
+void Control::showBy(QWidget *widget)
+{
+    m_shownBy = widget;
+    widget->setStyle(kitStyle());
+    widget->setGeometry(rect());
+    widget->setFocusPolicy(focusPolicy());
+    widget->setMouseTracking(true);
+    widget->installEventFilter(this);
+    updateAccessibleName(m_accessibleCaption);
+    // The control's own focus is the widget's: SetFocus on the record reaches it.
+    setFocusProxy(widget);
+    refreshFont();
+    // The control itself is only the widget's frame: a screen reader sees the widget.
+    setAccessibleName(QString());
+}
+
+void Control::layoutParts()
+{
+    if (m_shownBy)
+        m_shownBy->setGeometry(rect());
+    refreshFont();
+}
+
+void Control::refreshFont()
+{
+    if (m_shownBy)
+        m_shownBy->setFont(shownFont());
+}
+
+void Control::resizeEvent(QResizeEvent *)
+{
+    layoutParts();
+}
+
+// The widget letters with the control's font, also where a frame between the control and
+// its window has a style sheet that would keep the font from reaching it.
+void Control::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        refreshFont();
+    QWidget::changeEvent(event);
+}
+
+// The toolkit widget's own input handling never runs: its events take the registry's
+// road like the control's, and the control sets the widget's state from the messages. Tab
+// stays with the toolkit, which moves the keyboard along the window's Tab order.
+bool Control::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_shownBy)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        platform::forwardMouseButton(static_cast<QMouseEvent *>(event), true);
+        return true;
+    case QEvent::MouseButtonRelease:
+        platform::forwardMouseButton(static_cast<QMouseEvent *>(event), false);
+        return true;
+    case QEvent::MouseMove:
+        platform::forwardMouseMove(static_cast<QMouseEvent *>(event));
+        return true;
+    case QEvent::Wheel:
+        // Not the widget's: the wheel goes on to the form, as it always did.
+        event->ignore();
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        if (leavesKeyToWidget(key))
+            return false;
+        platform::forwardKey(key, m_window, event->type() == QEvent::KeyPress);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void Control::fire(const std::function<void()> &handler)
@@ -196,6 +295,11 @@ void Control::keyReleaseEvent(QKeyEvent *event)
     platform::forwardKey(event, m_window, false);
 }
 
+bool isClickKey(UINT msg, WPARAM wParam)
+{
+    return msg == WM_KEYDOWN && (wParam == SpaceKey || wParam == ReturnKey);
+}
+
 // ---- ClickTracker --------------------------------------------------------------------
 
 bool ClickTracker::track(UINT msg, bool inside, bool &changed)
@@ -223,524 +327,6 @@ bool ClickTracker::track(UINT msg, bool inside, bool &changed)
     return clicked;
 }
 
-// ---- CommandButton -------------------------------------------------------------------
-
-CommandButton::CommandButton(const QString &name, QWidget *parentWidget, HWND parentWindow)
-    : Control(name, parentWidget, parentWindow)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void CommandButton::setBackColor(const QColor &colour)
-{
-    m_backColor = colour;
-    update();
-}
-
-void CommandButton::setPicture(const QImage &picture)
-{
-    m_picture = picture;
-    update();
-}
-
-void CommandButton::setCaption(const QString &caption)
-{
-    m_caption = caption;
-    update();
-}
-
-void CommandButton::setForeColor(const QColor &colour)
-{
-    m_foreColor = colour;
-    update();
-}
-
-void CommandButton::handleMessage(UINT msg, WPARAM, QPoint point)
-{
-    // A command button knows no double-click: a quick second press starts a click of its
-    // own, however it arrives.
-    if (msg == WM_LBUTTONDBLCLK)
-        msg = WM_LBUTTONDOWN;
-    bool changed = false;
-    const bool clicked = m_click.track(msg, rect().contains(point), changed);
-    if (changed)
-        update();
-    if (clicked)
-        fire(Click);
-}
-
-void CommandButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QRect area = rect();
-    painter.fillRect(area, m_backColor);
-    const QPoint shift = m_click.sunken() ? QPoint(1, 1) : QPoint(0, 0);
-    if (!m_picture.isNull()) {
-        QRect target(QPoint(0, 0), m_picture.size());
-        target.moveCenter(area.center());
-        painter.drawImage(target.topLeft() + shift, m_picture);
-    }
-    if (!m_caption.isEmpty()) {
-        painter.setPen(m_foreColor);
-        painter.drawText(area.translated(shift), Qt::AlignCenter, m_caption);
-    }
-    drawEdge(painter, area, m_backColor, m_click.sunken());
-}
-
-// ---- Label ---------------------------------------------------------------------------
-
-Label::Label(const QString &name, QWidget *parentWidget, HWND parentWindow)
-    : Control(name, parentWidget, parentWindow)
-{
-    if (hWnd())
-        hWnd()->wantsDoubleClicks = true;
-}
-
-void Label::setCaption(const QString &caption)
-{
-    m_caption = caption;
-    update();
-}
-
-void Label::setForeColor(const QColor &colour)
-{
-    m_foreColor = colour;
-    update();
-}
-
-void Label::setBackColor(const QColor &colour)
-{
-    m_backColor = colour;
-    update();
-}
-
-void Label::setAlignment(Qt::Alignment alignment)
-{
-    m_alignment = alignment;
-    update();
-}
-
-void Label::handleMessage(UINT msg, WPARAM, QPoint point)
-{
-    if (msg == WM_LBUTTONDBLCLK) {
-        fire(DblClick);
-        return;
-    }
-    bool changed = false;
-    if (m_click.track(msg, rect().contains(point), changed))
-        fire(Click);
-}
-
-void Label::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    if (m_backColor.isValid())
-        painter.fillRect(rect(), m_backColor);
-    painter.setPen(m_foreColor);
-    painter.drawText(rect(), int(m_alignment), m_caption);
-}
-
-// ---- PictureControl ------------------------------------------------------------------
-
-PictureControl::PictureControl(const QString &name, QWidget *parentWidget, HWND parentWindow)
-    : Control(name, parentWidget, parentWindow)
-{
-}
-
-void PictureControl::setPicture(const QImage &picture)
-{
-    m_picture = picture;
-    update();
-}
-
-void PictureControl::setBackColor(const QColor &colour)
-{
-    m_backColor = colour;
-    update();
-}
-
-void PictureControl::handleMessage(UINT msg, WPARAM, QPoint point)
-{
-    bool changed = false;
-    if (m_click.track(msg, rect().contains(point), changed))
-        fire(Click);
-}
-
-void PictureControl::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    if (m_backColor.isValid())
-        painter.fillRect(rect(), m_backColor);
-    painter.drawImage(QPoint(0, 0), m_picture);
-}
-
-// ---- HScrollBar ----------------------------------------------------------------------
-
-HScrollBar::HScrollBar(const QString &name, QWidget *parentWidget, HWND parentWindow)
-    : Control(name, parentWidget, parentWindow)
-{
-    setTakesFocus(true);
-}
-
-void HScrollBar::setRange(int16_t min, int16_t max)
-{
-    m_min = min;
-    m_max = std::max(min, max);
-    setValue(m_value);
-    update();
-}
-
-void HScrollBar::setValue(int16_t value)
-{
-    const int16_t clamped = std::clamp(value, m_min, m_max);
-    if (clamped == m_value)
-        return;
-    m_value = clamped;
-    update();
-    fire(Change);
-}
-
-int HScrollBar::arrowWidth() const
-{
-    return std::min(height(), width() / 3);
-}
-
-int HScrollBar::thumbWidth() const
-{
-    return std::max(6, std::min(height(), width() - 2 * arrowWidth()));
-}
-
-QRect HScrollBar::leftArrow() const
-{
-    return QRect(0, 0, arrowWidth(), height());
-}
-
-QRect HScrollBar::rightArrow() const
-{
-    return QRect(width() - arrowWidth(), 0, arrowWidth(), height());
-}
-
-QRect HScrollBar::thumb() const
-{
-    const int travel = width() - 2 * arrowWidth() - thumbWidth();
-    const int span = m_max - m_min;
-    const int offset = span > 0 ? int(std::lround(double(travel) * (m_value - m_min) / span)) : 0;
-    return QRect(arrowWidth() + offset, 0, thumbWidth(), height());
-}
-
-int16_t HScrollBar::valueAt(int thumbLeft) const
-{
-    const int travel = width() - 2 * arrowWidth() - thumbWidth();
-    if (travel <= 0)
-        return m_min;
-    const double share = std::clamp(double(thumbLeft - arrowWidth()) / travel, 0.0, 1.0);
-    return int16_t(m_min + std::lround(share * (m_max - m_min)));
-}
-
-void HScrollBar::handleMessage(UINT msg, WPARAM wParam, QPoint point)
-{
-    switch (msg) {
-    case WM_LBUTTONDOWN: {
-        const QRect knob = thumb();
-        if (knob.contains(point)) {
-            m_dragging = true;
-            m_grabOffset = point.x() - knob.left();
-        } else if (leftArrow().contains(point)) {
-            setValue(int16_t(m_value - SmallChange));
-        } else if (rightArrow().contains(point)) {
-            setValue(int16_t(m_value + SmallChange));
-        } else if (point.x() < knob.left()) {
-            setValue(int16_t(m_value - LargeChange));
-        } else {
-            setValue(int16_t(m_value + LargeChange));
-        }
-        break;
-    }
-    case WM_MOUSEMOVE:
-        if (m_dragging)
-            setValue(valueAt(point.x() - m_grabOffset));
-        break;
-    case WM_LBUTTONUP:
-        m_dragging = false;
-        break;
-    case WM_KEYDOWN:
-        if (wParam == VK_LEFT)
-            setValue(int16_t(m_value - SmallChange));
-        else if (wParam == VK_RIGHT)
-            setValue(int16_t(m_value + SmallChange));
-        break;
-    default:
-        break;
-    }
-}
-
-void HScrollBar::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QColor face(212, 208, 200);
-    painter.fillRect(rect(), QColor(236, 234, 230));
-    for (const auto &[box, direction] :
-         {std::pair{leftArrow(), Qt::LeftArrow}, std::pair{rightArrow(), Qt::RightArrow}}) {
-        painter.fillRect(box, face);
-        drawEdge(painter, box.adjusted(0, 0, -1, -1), face, false);
-        drawArrow(painter, box, direction);
-    }
-    const QRect knob = thumb();
-    painter.fillRect(knob, face);
-    drawEdge(painter, knob.adjusted(0, 0, -1, -1), face, false);
-}
-
-// ---- CheckBox ------------------------------------------------------------------------
-
-CheckBox::CheckBox(const QString &name, QWidget *parentWidget, HWND parentWindow)
-    : Control(name, parentWidget, parentWindow)
-{
-}
-
-void CheckBox::setValue(int16_t value)
-{
-    const int16_t normal = value != 0 ? 1 : 0;
-    if (normal == m_value)
-        return;
-    m_value = normal;
-    update();
-    fire(Click);
-}
-
-void CheckBox::setCaption(const QString &caption)
-{
-    m_caption = caption;
-    update();
-}
-
-void CheckBox::setForeColor(const QColor &colour)
-{
-    m_foreColor = colour;
-    update();
-}
-
-void CheckBox::handleMessage(UINT msg, WPARAM, QPoint point)
-{
-    bool changed = false;
-    if (m_click.track(msg, rect().contains(point), changed))
-        setValue(m_value ? 0 : 1);
-}
-
-void CheckBox::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const int side = std::min(13, height());
-    const QRect box(0, (height() - side) / 2, side - 1, side - 1);
-    painter.fillRect(box, Qt::white);
-    painter.setPen(QColor(64, 64, 64));
-    painter.drawRect(box);
-    if (m_value) {
-        painter.setPen(QPen(Qt::black, 2));
-        painter.drawLine(box.left() + 2, box.center().y(), box.center().x() - 1, box.bottom() - 2);
-        painter.drawLine(box.center().x() - 1, box.bottom() - 2, box.right() - 2, box.top() + 2);
-    }
-    painter.setPen(m_foreColor);
-    painter.drawText(rect().adjusted(side + 4, 0, 0, 0),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, m_caption);
-}
-
-// ---- ComboBox ------------------------------------------------------------------------
-
-ComboBox::ComboBox(const QString &name, QWidget *parentWidget, HWND parentWindow)
-    : Control(name, parentWidget, parentWindow)
-{
-    m_edit = new QLineEdit(this);
-    m_edit->setFrame(false);
-    QObject::connect(m_edit, &QLineEdit::textChanged, m_edit, [this] {
-        if (!m_settingText)
-            m_listIndex = -1;
-        fire(Change);
-    });
-}
-
-void ComboBox::AddItem(const QString &item)
-{
-    m_items.append(item);
-}
-
-void ComboBox::Clear()
-{
-    m_items.clear();
-    m_listIndex = -1;
-}
-
-QString ComboBox::List(int index) const
-{
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : QString();
-}
-
-void ComboBox::setListIndex(int16_t index)
-{
-    if (index < 0 || index >= m_items.size()) {
-        m_listIndex = -1;
-        return;
-    }
-    m_settingText = true;
-    m_edit->setText(m_items.at(index));
-    m_settingText = false;
-    m_listIndex = index;
-    fire(Click);
-}
-
-QString ComboBox::Text() const
-{
-    return m_edit->text();
-}
-
-void ComboBox::setText(const QString &text)
-{
-    m_edit->setText(text);
-    m_listIndex = int16_t(m_items.indexOf(text));
-}
-
-QRect ComboBox::dropButton() const
-{
-    const int side = std::min(height(), 17);
-    return QRect(width() - side, 0, side, height());
-}
-
-void ComboBox::handleMessage(UINT msg, WPARAM, QPoint point)
-{
-    if (msg != WM_LBUTTONDOWN || !dropButton().contains(point) || m_items.isEmpty())
-        return;
-    const QPoint at = windows::screenRect(hWnd()).bottomLeft() + QPoint(0, 1);
-    HWND self = hWnd();
-    const int chosen = platform::shell().popupMenu(m_items, at);
-    // The list took the mouse while it was up: the press's release went to it, so the
-    // box must not keep the capture that the press gave it.
-    if (windows::capture() == self)
-        windows::setCapture(nullptr);
-    if (windows::isWindow(self) && chosen >= 0)
-        setListIndex(int16_t(chosen));
-}
-
-void ComboBox::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    const QColor face(212, 208, 200);
-    const QRect button = dropButton();
-    painter.fillRect(button, face);
-    drawEdge(painter, button.adjusted(0, 0, -1, -1), face, false);
-    drawArrow(painter, button, Qt::DownArrow);
-    painter.setPen(QColor(128, 128, 128));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void ComboBox::resizeEvent(QResizeEvent *)
-{
-    m_edit->setGeometry(QRect(2, 1, width() - dropButton().width() - 3, height() - 2));
-}
-
-// ---- TabStrip ------------------------------------------------------------------------
-
-TabStrip::TabStrip(const QString &name, QWidget *parentWidget, HWND parentWindow)
-    : Control(name, parentWidget, parentWindow)
-{
-}
-
-void TabStrip::setTabHeight(int32_t twips)
-{
-    m_tabHeight = pixelsFromTwips(twips);
-    layoutPages();
-    update();
-}
-
-QWidget *TabStrip::addTab(const QString &caption)
-{
-    auto *page = new QWidget(this);
-    m_pages.push_back(page);
-    m_captions.append(caption);
-    layoutPages();
-    page->setVisible(int(m_pages.size()) - 1 == m_tab);
-    update();
-    return page;
-}
-
-QString TabStrip::TabCaption(int index) const
-{
-    return index >= 0 && index < m_captions.size() ? m_captions.at(index) : QString();
-}
-
-QWidget *TabStrip::page(int index) const
-{
-    return index >= 0 && index < int(m_pages.size()) ? m_pages[size_t(index)] : nullptr;
-}
-
-void TabStrip::setTab(int16_t index)
-{
-    if (index < 0 || index >= Tabs() || index == m_tab)
-        return;
-    m_tab = index;
-    // Only the current page's controls show and take the mouse.
-    for (int i = 0; i < Tabs(); ++i) {
-        const bool current = i == m_tab;
-        m_pages[size_t(i)]->setVisible(current);
-        // Control has no meta-object of its own: findChildren<Control *> would hand out
-        // every widget of the page, the plain frames too.
-        for (QWidget *child : m_pages[size_t(i)]->findChildren<QWidget *>())
-            if (auto *control = dynamic_cast<Control *>(child); control && control->hWnd())
-                windows::setVisible(control->hWnd(), current);
-    }
-    update();
-    fire(Click);
-}
-
-QRect TabStrip::tabRect(int index) const
-{
-    const int count = std::max<int>(1, Tabs());
-    const int left = width() * index / count;
-    const int right = width() * (index + 1) / count;
-    return QRect(left, 0, right - left, m_tabHeight);
-}
-
-void TabStrip::handleMessage(UINT msg, WPARAM, QPoint point)
-{
-    if (msg != WM_LBUTTONDOWN)
-        return;
-    for (int i = 0; i < Tabs(); ++i)
-        if (tabRect(i).contains(point)) {
-            setTab(int16_t(i));
-            return;
-        }
-}
-
-void TabStrip::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    const QColor face(212, 208, 200);
-    painter.fillRect(rect().adjusted(0, m_tabHeight, 0, 0), face);
-    drawEdge(painter, rect().adjusted(0, m_tabHeight, -1, -1), face, false);
-    for (int i = 0; i < Tabs(); ++i) {
-        const QRect tab = tabRect(i).adjusted(0, i == m_tab ? 0 : 2, -1, 0);
-        painter.fillRect(tab, i == m_tab ? face : face.darker(108));
-        painter.setPen(Qt::white);
-        painter.drawLine(tab.topLeft(), tab.topRight());
-        painter.drawLine(tab.topLeft(), tab.bottomLeft());
-        painter.setPen(QColor(64, 64, 64));
-        painter.drawLine(tab.topRight(), tab.bottomRight());
-        painter.setPen(Qt::black);
-        painter.drawText(tab, Qt::AlignCenter, m_captions.at(i));
-    }
-}
-
-void TabStrip::resizeEvent(QResizeEvent *)
-{
-    layoutPages();
-}
-
-void TabStrip::layoutPages()
-{
-    for (QWidget *page : m_pages)
-        page->setGeometry(QRect(0, m_tabHeight, width(), std::max(0, height() - m_tabHeight)));
-}
-
 // ---- Form background and frames --------------------------------------------------------
 
 FormBackground::FormBackground(QWidget *parent, HWND form, const QColor &backColour)
@@ -765,15 +351,16 @@ QGroupBox *addFrame(QWidget *parent, QRect pixels, const QString &caption, const
 {
     auto *frame = new QGroupBox(caption, parent);
     frame->setGeometry(pixels);
-    frame->setFont(interfaceFont(9));
+    frame->setStyle(kitStyle());
+    // The caption keeps to the frame's top edge, short of its far corner.
+    frame->setFont(fittedFont(interfaceFont(9), caption, QSize(pixels.width() - FrameCaptionMargin, 0)));
+    QPalette colours = frame->palette();
+    colours.setColor(QPalette::WindowText, captionColour);
+    colours.setColor(QPalette::Dark, borderColour);
+    frame->setPalette(colours);
     frame->setToolTip(toolTip);
-    frame->setStyleSheet(
-        QStringLiteral("QGroupBox { color: %1; border: 1px solid %2; margin-top: 6px; }"
-                       "QGroupBox::title { subcontrol-origin: margin; left: 5px; padding: 0 2px; }")
-            .arg(captionColour.name(), borderColour.name()));
     frame->setFocusPolicy(Qt::NoFocus);
     frame->show();
     return frame;
 }
-
 }  // namespace controls

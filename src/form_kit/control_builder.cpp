@@ -1,6 +1,7 @@
 #include "form_kit/control_builder.h"
 
 #include "platform/form_style.h"
+#include "platform/language.h"
 
 #include <QGroupBox>
 #include <QString>
@@ -15,9 +16,11 @@ namespace {
 // The size of a check box's caption where its row names none: the windows' own.
 constexpr double CheckBoxPoints = 9;
 
+// A row's caption or tip in the interface's language: the rows give the Japanese
+// interface's texts, which are the catalogue's sources.
 QString textOf(const char *utf8)
 {
-    return utf8 ? QString::fromUtf8(utf8) : QString();
+    return language::text(utf8);
 }
 
 }  // namespace

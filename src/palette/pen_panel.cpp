@@ -20,17 +20,17 @@ struct ColourButton {
 
 // The row as it reads from the left; black comes first but is the last colour index.
 const ColourButton ColourButtons[] = {
-    {"黒", "Black", RGB(0, 0, 0), 11},
-    {"灰", "Gray", RGB(192, 192, 192), 1},
-    {"白", "White", RGB(255, 255, 255), 2},
-    {"赤", "Red", RGB(255, 0, 0), 3},
-    {"緑", "Geen", RGB(0, 255, 0), 4},
-    {"青", "Blue", RGB(0, 0, 255), 5},
-    {"黄", "Yellow", RGB(255, 255, 0), 6},
-    {"マゼンタ", "Magenta", RGB(255, 0, 255), 7},
-    {"シアン", "Cyan", RGB(0, 255, 255), 8},
-    {"オレンジ", "Orange", RGB(255, 128, 0), 9},
-    {"茶", "Brown", RGB(171, 119, 80), 10},
+    {"黒", QT_TRANSLATE_NOOP("Inkveil", "Black"), RGB(0, 0, 0), 11},
+    {"灰", QT_TRANSLATE_NOOP("Inkveil", "Gray"), RGB(192, 192, 192), 1},
+    {"白", QT_TRANSLATE_NOOP("Inkveil", "White"), RGB(255, 255, 255), 2},
+    {"赤", QT_TRANSLATE_NOOP("Inkveil", "Red"), RGB(255, 0, 0), 3},
+    {"緑", QT_TRANSLATE_NOOP("Inkveil", "Geen"), RGB(0, 255, 0), 4},
+    {"青", QT_TRANSLATE_NOOP("Inkveil", "Blue"), RGB(0, 0, 255), 5},
+    {"黄", QT_TRANSLATE_NOOP("Inkveil", "Yellow"), RGB(255, 255, 0), 6},
+    {"マゼンタ", QT_TRANSLATE_NOOP("Inkveil", "Magenta"), RGB(255, 0, 255), 7},
+    {"シアン", QT_TRANSLATE_NOOP("Inkveil", "Cyan"), RGB(0, 255, 255), 8},
+    {"オレンジ", QT_TRANSLATE_NOOP("Inkveil", "Orange"), RGB(255, 128, 0), 9},
+    {"茶", QT_TRANSLATE_NOOP("Inkveil", "Brown"), RGB(171, 119, 80), 10},
 };
 
 struct WidthButton {

@@ -34,6 +34,11 @@ public:
     // same coordinates. `into` is screen-sized Format_RGB32 and is reused by the caller.
     // Where the desktop cannot be read, the area is black, never what `into` held before.
     virtual void grabDesktop(QImage &into, QRect area) = 0;
+    // What a grab needs beyond `into` (a buffer shared with the display server, say):
+    // made ready ahead of a grab, so that the grab pays for none of it, and given back
+    // when no grab is near. A grab without preparation still works.
+    virtual void prepareGrab() {}
+    virtual void releaseGrabMemory() {}
     // The desktop's monitors as they are now, in device pixels (never empty: one monitor
     // of the screen's size where the desktop tells nothing more).
     virtual Monitors monitors() const { return {{QRect(QPoint(0, 0), screenSize()), true}}; }

@@ -353,6 +353,16 @@ void DoEvents()
     platform::clock().processEvents();
 }
 
+void SleepDoing(int ms, const std::function<void()> &work)
+{
+    const qint64 started = platform::clock().monotonicMs();
+    if (work)
+        work();
+    const qint64 spent = platform::clock().monotonicMs() - started;
+    if (spent < ms)
+        Sleep(DWORD(ms - spent));
+}
+
 void End()
 {
     platform::clock().exitProcess(0);

@@ -150,6 +150,10 @@ constexpr int vbOK = 1, vbYes = 6, vbNo = 7;
 int MsgBox(const QString &prompt, int buttons, const QString &title);
 
 void DoEvents();
+// Blocks like Sleep(ms), doing `work` first, inside the wait: the wait takes `ms` in all
+// (or as long as the work, if that is longer). For work whose cost the user should not
+// see, done while the program waits anyway.
+void SleepDoing(int ms, const std::function<void()> &work);
 // The End statement: the process ends at once, no handler runs after it.
 void End();
 QDateTime Now();

@@ -64,10 +64,11 @@ void Timer::setEnabled(bool enabled)
     restart();
 }
 
-void Timer::setInputDriven(std::function<bool()> stillNeeded)
+void Timer::setInputDriven(std::function<bool()> stillNeeded, WakeUp wakeUp)
 {
     m_inputDriven = true;
     m_stillNeeded = std::move(stillNeeded);
+    m_wakeUp = wakeUp;
     restart();
 }
 
@@ -106,6 +107,7 @@ void Timer::restart()
     if (!m_enabled || m_interval <= 0 || !platform::hasBackend())
         return;
     m_firstPressSinceTick = platform::input().pressCount() + 1;
+    m_beatOriginMs = platform::clock().monotonicMs();
     startBackendTimer(-1);
 }
 
@@ -135,8 +137,17 @@ void Timer::wake()
 {
     m_asleep = false;
     m_quietGeneration.reset();
-    if (m_enabled && m_interval > 0 && platform::hasBackend())
+    if (!m_enabled || m_interval <= 0 || !platform::hasBackend())
+        return;
+    if (m_wakeUp == WakeUp::AtOnce) {
         startBackendTimer(0);
+        return;
+    }
+    // The ticks the sleep skipped would have found nothing; the next one is due where the
+    // beat puts it. A tick due this very moment runs now.
+    const qint64 sinceOrigin = std::max<qint64>(0, platform::clock().monotonicMs() - m_beatOriginMs);
+    const qint64 intoBeat = sinceOrigin % m_interval;
+    startBackendTimer(intoBeat == 0 ? 0 : int(m_interval - intoBeat));
 }
 
 void Timer::fire()

@@ -27,9 +27,13 @@ public:
     // tick that finds nothing down and leaves the input state as it found it (it cleared
     // no pressed-since bit) has seen nothing and done nothing, and so would the next one
     // while the input rests. The timer then sleeps, with no backend timer running, until
-    // input arrives, and runs its next tick at once. `stillNeeded`, when given, keeps it
-    // ticking while it answers true (state that changes with time rather than input).
-    void setInputDriven(std::function<bool()> stillNeeded = {});
+    // input arrives, and runs its next tick at once, or, woken `OnItsBeat`, when the tick
+    // would have come had it never slept: a slow timer's ticks then fall exactly where
+    // they always did, so a key pressed between two of them is seen no sooner than before.
+    // `stillNeeded`, when given, keeps it ticking while it answers true (state that
+    // changes with time rather than input).
+    enum class WakeUp { AtOnce, OnItsBeat };
+    void setInputDriven(std::function<bool()> stillNeeded = {}, WakeUp wakeUp = WakeUp::AtOnce);
     // On by default; off runs every tick, for tests that compare both.
     static void setInputGateEnabled(bool enabled);
     static bool inputGateEnabled();
@@ -57,6 +61,10 @@ private:
     bool m_inputDriven = false;
     std::function<bool()> m_stillNeeded;
     bool m_asleep = false;
+    WakeUp m_wakeUp = WakeUp::AtOnce;
+    // When the countdown last started (the backend clock's milliseconds): the beat a
+    // timer woken OnItsBeat keeps.
+    qint64 m_beatOriginMs = 0;
     // The input generation a tick left unchanged with nothing down: while it stays so,
     // ticks are skipped.
     std::optional<quint64> m_quietGeneration;

@@ -113,7 +113,7 @@ protected:
     {
         if (!m_box)
             return;
-        const QImage &surface = m_box->m_surface;
+        const QImage &surface = m_box->surface();
         if (surface.isNull())
             return;
         QPainter painter(this);
@@ -161,6 +161,12 @@ protected:
             return nullptr;
         return image;
     }
+
+    // The view draws no focus mark, so the focus moving in or out changes nothing on
+    // it; the default handlers would repaint the whole box (a full screen on the canvas,
+    // which gets the focus just after its first frame).
+    void focusInEvent(QFocusEvent *) override {}
+    void focusOutEvent(QFocusEvent *) override {}
 
     // After each delivery the box (and this view) may be gone: a key can end the capture.
     void mousePressEvent(QMouseEvent *event) override
@@ -218,11 +224,12 @@ PictureBox::PictureBox(Kind kind, QWidget *parentWidget, HWND parentWindow)
         return handleMessage(msg, wParam, lParam);
     };
     m_window->paintInto = [this](QImage &target, QPoint origin, QRect area) {
-        const QRect part = QRect(origin, m_surface.size()) & area & target.rect();
+        const QImage &shown = surface();
+        const QRect part = QRect(origin, shown.size()) & area & target.rect();
         if (part.isEmpty())
             return;
         raster::copyBlock(raster::viewOf(target), part.x(), part.y(),
-                          raster::constViewOf(m_surface), part.x() - origin.x(),
+                          raster::constViewOf(shown), part.x() - origin.x(),
                           part.y() - origin.y(), part.width(), part.height());
     };
     applyGeometry();
@@ -283,8 +290,21 @@ void PictureBox::setScaleMode(int16_t mode) { m_scaleMode = mode; }
 
 float PictureBox::ScaleWidth() const { return fromPixelsX(pixelWidth()); }
 float PictureBox::ScaleHeight() const { return fromPixelsY(pixelHeight()); }
-int PictureBox::pixelWidth() const { return m_image.width(); }
-int PictureBox::pixelHeight() const { return m_image.height(); }
+int PictureBox::pixelWidth() const { return pixelSize().width(); }
+int PictureBox::pixelHeight() const { return pixelSize().height(); }
+
+QSize PictureBox::pixelSize() const
+{
+    return m_pixelsPending ? m_pendingSize : m_image.size();
+}
+
+void PictureBox::makePendingPixels() const
+{
+    if (!m_pixelsPending)
+        return;
+    m_pixelsPending = false;
+    m_image = raster::makeSurface(m_pendingSize.width(), m_pendingSize.height(), m_pendingFill);
+}
 
 void PictureBox::applyGeometry()
 {
@@ -303,13 +323,20 @@ void PictureBox::resizePixels(int width, int height)
 {
     width = std::max(0, width);
     height = std::max(0, height);
-    if (m_image.width() == width && m_image.height() == height)
+    if (pixelSize() == QSize(width, height))
         return;
+    if (m_pixelsPending && m_pendingFill == pixelFromColorref(m_backColor)) {
+        // Kept pixels and new area alike are the background: still nothing to make.
+        m_pendingSize = QSize(width, height);
+        damage(QRect(0, 0, width, height));
+        return;
+    }
+    makePendingPixels();
     const uint32_t fill = pixelFromColorref(m_backColor);
-    const bool shared = m_surface.constBits() == m_image.constBits();
     m_image = resized(m_image, width, height, fill);
     if (m_kind == Kind::Windowed) {
-        m_surface = shared ? m_image : resized(m_surface, width, height, fill);
+        if (!m_surfaceIsImage)
+            m_surface = resized(m_surface, width, height, fill);
         if (m_view)
             m_view->update();
     }
@@ -318,7 +345,31 @@ void PictureBox::resizePixels(int width, int height)
 
 // ---- Pictures ----------------------------------------------------------------------------
 
-void PictureBox::setAutoRedraw(bool on) { m_autoRedraw = on; }
+void PictureBox::setAutoRedraw(bool on)
+{
+    if (m_autoRedraw && !on)
+        separateSurface();
+    m_autoRedraw = on;
+}
+
+// From now on the surface and the picture may differ: the surface takes the picture's
+// pixels, shared, so that whichever is drawn on next gets a copy of its own.
+void PictureBox::separateSurface()
+{
+    if (m_kind != Kind::Windowed || !m_surfaceIsImage)
+        return;
+    m_surface = m_image;
+    m_surfaceIsImage = false;
+}
+
+// The visible surface shows the persistent picture itself, holding no pixels of its own.
+void PictureBox::showImageOnSurface()
+{
+    m_surface = QImage();
+    m_surfaceIsImage = true;
+    if (m_view)
+        m_view->update();
+}
 
 void PictureBox::setPicture(const QImage &picture)
 {
@@ -329,32 +380,35 @@ void PictureBox::setPicture(const QImage &picture)
     const QImage source = inSurfaceFormat(picture);
     if (AutoSize) {
         // Taking the picture first makes the resize below find the size already right.
+        m_pixelsPending = false;
         m_image = source;
         m_rectTwips.setSize(QSize(source.width() * TwipsInPixel, source.height() * TwipsInPixel));
         applyGeometry();
-    } else if (source.size() == m_image.size()) {
+    } else if (source.size() == pixelSize()) {
+        m_pixelsPending = false;
         m_image = source;
     } else {
+        makePendingPixels();
         fillImage(m_image, m_image.size(), pixelFromColorref(m_backColor));
         raster::copyBlock(raster::viewOf(m_image), 0, 0, raster::constViewOf(source), 0, 0,
                           source.width(), source.height());
     }
-    if (m_kind == Kind::Windowed) {
-        m_surface = m_image;
-        if (m_view)
-            m_view->update();
-    }
+    if (m_kind == Kind::Windowed)
+        showImageOnSurface();
     damage(m_image.rect());
 }
 
 void PictureBox::clearPicture()
 {
-    fillImage(m_image, m_image.size(), pixelFromColorref(m_backColor));
-    if (m_kind == Kind::Windowed) {
-        m_surface = m_image;
-        if (m_view)
-            m_view->update();
+    if (m_pixelsPending) {
+        // Still no pixels: the picture is all the new background.
+        m_pendingFill = pixelFromColorref(m_backColor);
+        damage(QRect(QPoint(0, 0), m_pendingSize));
+        return;
     }
+    fillImage(m_image, m_image.size(), pixelFromColorref(m_backColor));
+    if (m_kind == Kind::Windowed)
+        showImageOnSurface();
     damage(m_image.rect());
 }
 
@@ -367,11 +421,44 @@ void PictureBox::turnHalfRound()
     damage(target.rect());
 }
 
-QImage PictureBox::Image() const { return m_image; }
+QImage PictureBox::Image() const
+{
+    makePendingPixels();
+    return m_image;
+}
+
+void PictureBox::releasePixels()
+{
+    if (m_kind != Kind::Hidden || m_pixelsPending)
+        return;
+    m_pendingSize = m_image.size();
+    m_pendingFill = pixelFromColorref(m_backColor);
+    m_image = QImage();
+    m_pixelsPending = true;
+}
+
+void PictureBox::preparePixelsForOverwrite(int32_t widthTwips, int32_t heightTwips)
+{
+    if (m_kind != Kind::Hidden)
+        return;
+    m_rectTwips.setSize(QSize(std::max(0, widthTwips), std::max(0, heightTwips)));
+    const QSize size(raster::nearest(m_rectTwips.width() / double(TwipsInPixel)),
+                     raster::nearest(m_rectTwips.height() / double(TwipsInPixel)));
+    if (!m_pixelsPending && m_image.size() == size && !m_image.isNull() && m_image.isDetached())
+        return;
+    m_pixelsPending = false;
+    m_image = QImage(size, QImage::Format_RGB32);
+    raster::touchPages(raster::viewOf(m_image));
+}
 
 HDC PictureBox::hDC()
 {
-    return m_kind == Kind::Windowed && !m_autoRedraw ? &m_surfaceDC : &m_imageDC;
+    if (m_kind == Kind::Windowed && !m_autoRedraw) {
+        separateSurface();
+        return &m_surfaceDC;
+    }
+    makePendingPixels();
+    return &m_imageDC;
 }
 
 void PictureBox::Refresh()
@@ -379,10 +466,8 @@ void PictureBox::Refresh()
     if (m_kind != Kind::Windowed)
         return;
     if (m_autoRedraw) {
-        m_surface = m_image;
-        if (m_view)
-            m_view->update();
-        damage(m_surface.rect());
+        showImageOnSurface();
+        damage(m_image.rect());
         return;
     }
     if (m_view)
@@ -397,7 +482,10 @@ void PictureBox::setBackColor(COLORREF colour) { m_backColor = colour; }
 
 const QImage &PictureBox::surface() const
 {
-    return m_kind == Kind::Windowed ? m_surface : m_image;
+    if (m_kind == Kind::Windowed && !m_surfaceIsImage)
+        return m_surface;
+    makePendingPixels();
+    return m_image;
 }
 
 QWidget *PictureBox::widget() const { return m_view; }
@@ -410,6 +498,7 @@ void PictureBox::imageChanged(const QImage *image, QRect rect)
     if (rect.isEmpty())
         return;
     if (image == &m_surface) {
+        m_surfaceIsImage = false;
         damage(rect);
         return;
     }
@@ -421,7 +510,7 @@ void PictureBox::imageChanged(const QImage *image, QRect rect)
     }
     if (!m_autoRedraw)
         return;  // the persistent picture changed; the surface shows it at the next Refresh
-    if (m_surface.constBits() != m_image.constBits())
+    if (!m_surfaceIsImage)
         raster::copyBlock(raster::viewOf(m_surface), rect.x(), rect.y(),
                           raster::constViewOf(m_image), rect.x(), rect.y(), rect.width(),
                           rect.height());
@@ -474,7 +563,12 @@ raster::Pen PictureBox::pen(COLORREF colour) const
 
 QImage &PictureBox::drawTarget()
 {
-    return m_kind == Kind::Windowed && !m_autoRedraw ? m_surface : m_image;
+    if (m_kind == Kind::Windowed && !m_autoRedraw) {
+        separateSurface();
+        return m_surface;
+    }
+    makePendingPixels();
+    return m_image;
 }
 
 void PictureBox::Line(float x1, float y1, float x2, float y2, COLORREF colour, LineKind kind)

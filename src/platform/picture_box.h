@@ -72,6 +72,19 @@ public:
     // What drawing reaches, turned by 180 degrees where it is.
     void turnHalfRound();
     QImage Image() const;                    // the persistent picture (a shared copy)
+    // A hidden box only: gives its pixels back. The picture reads as BackColor at the
+    // box's size from now on; pixels are made again when something draws on or reads
+    // it, and a resize or a new picture needs none. A buffer that no later step reads
+    // costs no memory between captures this way.
+    void releasePixels();
+    // False while the pixels are released and not made again.
+    bool holdsPixels() const { return !m_pixelsPending; }
+    // A hidden box only: gives it this size and makes sure it holds pixels of its own,
+    // with their memory touched, for a writer that replaces every one of them next (a
+    // screen copy). Pixels it already holds alone at that size are left as they are; new
+    // ones are not filled and hold no picture until written. Nothing is reported as
+    // changed: the writer reports what it writes.
+    void preparePixelsForOverwrite(int32_t widthTwips, int32_t heightTwips);
     // Persistent while AutoRedraw (and always for a hidden box), else the surface.
     HDC hDC() override;
     // With AutoRedraw on, shows the persistent picture; with it off the surface keeps its
@@ -142,11 +155,16 @@ public:
     // rectangle of pixels changed on `image`.
     void imageChanged(const QImage *image, QRect rect) override;
     COLORREF floodFillColour() const override { return FillColor; }
+    bool isHiddenBuffer() const override { return m_kind == Kind::Hidden; }
 
 private:
     class View;
     raster::Pen pen(COLORREF colour) const;
     QImage &drawTarget();
+    QSize pixelSize() const;
+    void makePendingPixels() const;
+    void separateSurface();
+    void showImageOnSurface();
     void damage(QRect rect);
     void resizePixels(int width, int height);
     void applyGeometry();
@@ -158,8 +176,16 @@ private:
     Kind m_kind;
     HWND m_window = nullptr;
     View *m_view = nullptr;
-    QImage m_image;    // persistent picture
+    // The persistent picture; while m_pixelsPending it is null and stands for a picture
+    // of m_pendingSize all in m_pendingFill (a hidden box whose pixels were released).
+    mutable QImage m_image;
+    mutable bool m_pixelsPending = false;
+    QSize m_pendingSize;
+    uint32_t m_pendingFill = 0;
     QImage m_surface;  // visible pixels (windowed boxes only)
+    // True while the visible surface shows exactly the persistent picture: a drawing on
+    // the picture then makes the surface share it again instead of copying into it.
+    bool m_surfaceIsImage = true;
     DeviceContext m_imageDC;
     DeviceContext m_surfaceDC;
     bool m_autoRedraw = false;

@@ -22,6 +22,22 @@ DeviceContext &screenContext()
     return context;
 }
 
+bool isScreen(HDC hdc)
+{
+    return hdc == &screenContext();
+}
+
+// A copy of one whole surface onto another of its size: the destination takes the
+// source's pixels, shared until either is drawn on (every writer detaches first).
+bool copiesWholeSurface(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1)
+{
+    const QImage &from = *src->image;
+    const QImage &to = *dst->image;
+    return !isScreen(src) && x == 0 && y == 0 && x1 == 0 && y1 == 0 && cx >= to.width()
+        && cy >= to.height() && from.size() == to.size() && from.format() == QImage::Format_RGB32
+        && to.format() == QImage::Format_RGB32 && dst->image != src->image;
+}
+
 // A view of a surface that is only read: it never detaches an image shared with
 // another one. Surfaces are Format_RGB32; anything else is converted into `converted`.
 raster::ConstPixelView sourceView(const QImage &image, QImage &converted)
@@ -107,6 +123,23 @@ HDC GetDC(HWND hwnd)
     return nullptr;
 }
 
+BOOL composeScreenInto(HDC dst, int x, int y, int cx, int cy)
+{
+    if (!isUsable(dst) || !dst->owner || !dst->owner->isHiddenBuffer())
+        return BitBlt(dst, x, y, cx, cy, GetDC(nullptr), x, y, SRCCOPY);
+    QImage &target = *dst->image;
+    if (target.format() != QImage::Format_RGB32)
+        return BitBlt(dst, x, y, cx, cy, GetDC(nullptr), x, y, SRCCOPY);
+    const QRect area = QRect(x, y, cx, cy) & target.rect() & screenBounds();
+    if (area.isEmpty())
+        return 1;
+    // Writable first: the buffer may share its pixels with another picture.
+    raster::viewOf(target);
+    windows::composeScreen(target, area);
+    reportChange(dst, area);
+    return 1;
+}
+
 int ReleaseDC(HWND hwnd, HDC hdc)
 {
     return hdc ? 1 : 0;
@@ -116,6 +149,11 @@ BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWOR
 {
     if (rop != SRCCOPY || !isUsable(dst) || !isUsable(src))
         return 0;
+    if (copiesWholeSurface(dst, x, y, cx, cy, src, x1, y1)) {
+        *dst->image = *src->image;
+        reportChange(dst, dst->image->rect());
+        return 1;
+    }
     // The destination view first: when both DCs share one picture, making it writable
     // must happen before the source is read.
     const raster::PixelView target = raster::viewOf(*dst->image);
@@ -295,6 +333,8 @@ void keybd_event(BYTE vk, BYTE scan, DWORD flags, uintptr_t extraInfo)
         // The system answers a Print Screen press by putting the screen on the clipboard.
         if (!keyUp)
             platform::shell().setClipboardImage(windows::composeWholeScreen());
+            // The clipboard keeps its own copy; no later step reads this one.
+            windows::releaseScreenCopy();
         return;
     }
     platform::input().sendKey(vk, keyUp, (flags & KEYEVENTF_EXTENDEDKEY) != 0);
@@ -464,7 +504,8 @@ BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA *data)
         return 0;
     const int id = static_cast<int>(data->uID);
     switch (message) {
-    case NIM_ADD: {
+    case NIM_ADD:
+    case NIM_MODIFY: {
         const QString tip = (data->uFlags & NIF_TIP)
             ? QString::fromUtf8(data->szTip, qsizetype(strnlen(data->szTip, sizeof data->szTip)))
             : QString();

@@ -78,6 +78,9 @@ public:
     virtual void imageChanged(const QImage *image, QRect rect) = 0;
     // The colour ExtFloodFill fills with.
     virtual COLORREF floodFillColour() const = 0;
+    // True when no window shows the owner's surfaces, so that a copy of the screen may be
+    // composed straight into them.
+    virtual bool isHiddenBuffer() const { return false; }
 
 protected:
     ~SurfaceOwner() = default;
@@ -204,6 +207,9 @@ int ReleaseDC(HWND hwnd, HDC hdc);
 // SRCCOPY only (another raster operation fails). The destination's owner, if any, is
 // told the rectangle that changed.
 BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop);
+// What BitBlt(dst, x, y, cx, cy, GetDC(0), x, y, SRCCOPY) leaves in dst, with the screen
+// composed straight into dst when that is a hidden buffer: no copy of the screen between.
+BOOL composeScreenInto(HDC dst, int x, int y, int cx, int cy);
 BOOL StretchBlt(HDC dst, int xDest, int yDest, int wDest, int hDest, HDC src, int xSrc,
                 int ySrc, int wSrc, int hSrc, DWORD rop);
 // `blendFunction` is the four bytes BlendOp, BlendFlags, SourceConstantAlpha,
@@ -290,8 +296,9 @@ BOOL ReleaseCapture();
 
 // SPI_SETSHOWIMEUI only (param 0 hides the input-method display, else shows it).
 BOOL SystemParametersInfoA(UINT action, UINT param, void *value, UINT flags);
-// NIM_ADD and NIM_DELETE (NIM_MODIFY is not supported). The fields count as the flags
-// say (NIF_TIP, NIF_ICON, NIF_MESSAGE); without an icon a default one is shown. A mouse
+// NIM_ADD, NIM_MODIFY and NIM_DELETE. The fields count as the flags say (NIF_TIP,
+// NIF_ICON, NIF_MESSAGE); without an icon a default one is shown. NIM_MODIFY gives an
+// icon all the record's fields again, as NIM_ADD does, so the record must be whole. A mouse
 // action on the icon arrives as SendMessageA(hWnd, uCallbackMessage, uID, mouse message
 // number). Removing an icon that is not there is harmless.
 BOOL Shell_NotifyIconA(DWORD message, NOTIFYICONDATAA *data);

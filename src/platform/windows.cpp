@@ -89,10 +89,26 @@ bool isEnabledWithAncestors(HWND hwnd)
     return true;
 }
 
+// A child that follows its widget takes the widget's place and visibility, relative to
+// its parent's widget, whatever moved or hid the widget (a tab page hidden, a marker
+// moved by the form).
+void followWidget(HWND child)
+{
+    if (!child->followsWidget || !child->widget || !child->parent || !child->parent->widget)
+        return;
+    const QWidget *widget = child->widget;
+    const QWidget *parent = child->parent->widget;
+    if (!parent->isAncestorOf(widget))
+        return;
+    child->rect = QRect(widget->mapTo(parent, QPoint(0, 0)), widget->size());
+    child->visible = widget->isVisibleTo(parent);
+}
+
 HWND deepestChildAt(HWND hwnd, QPoint local)
 {
     for (auto it = hwnd->children.rbegin(); it != hwnd->children.rend(); ++it) {
         HWND child = *it;
+        followWidget(child);
         if (child->visible && child->rect.contains(local))
             return deepestChildAt(child, local - child->rect.topLeft());
     }
@@ -351,9 +367,12 @@ QRect screenRect(HWND hwnd)
 {
     if (!isWindow(hwnd))
         return QRect();
+    followWidget(hwnd);
     QRect rect = hwnd->rect;
-    for (HWND parent = hwnd->parent; parent; parent = parent->parent)
+    for (HWND parent = hwnd->parent; parent; parent = parent->parent) {
+        followWidget(parent);
         rect.translate(parent->rect.topLeft());
+    }
     return rect;
 }
 
@@ -428,6 +447,19 @@ void composeScreen(QImage &target, QRect area)
     for (HWND hwnd : order)
         if (isWindow(hwnd) && hwnd->visible)
             paintWindow(target, hwnd, area);
+}
+
+void releaseScreenCopy()
+{
+    registry().screenCopy = QImage();
+    if (platform::hasBackend())
+        platform::screen().releaseGrabMemory();
+}
+
+void prepareScreenCopy()
+{
+    if (platform::hasBackend())
+        platform::screen().prepareGrab();
 }
 
 QImage &composeWholeScreen()

@@ -1,8 +1,10 @@
 #pragma once
 // The window registry: every window and windowed control of the program has a record
-// here, and the record — not the toolkit — is the truth about its rectangle, visibility,
-// stacking, topmost state, layered alpha and message procedure. The backend makes the
-// real windows follow (WindowService::applyWindow).
+// here, and the record — not the toolkit — is the truth about a window's rectangle,
+// visibility, stacking, topmost state, layered alpha and message procedure. The backend
+// makes the real windows follow (WindowService::applyWindow). A control's record may
+// follow its widget instead (followsWidget): then the widget is the truth about the
+// control's place and visibility, read whenever input is matched to a control.
 //
 // Messages reach a window through its current message procedure; SetWindowLongA with
 // GWL_WNDPROC replaces it and CallWindowProcA forwards. The first procedure of every
@@ -51,6 +53,9 @@ struct WindowRecord {
     // True when the window takes double-clicks: a second left press soon after the first,
     // close to it, arrives as WM_LBUTTONDBLCLK instead of WM_LBUTTONDOWN.
     bool wantsDoubleClicks = false;
+    // True when a child's rectangle and visibility are read from its widget, relative to
+    // the parent's widget, rather than set on the record.
+    bool followsWidget = false;
     QString debugName;
 };
 
@@ -99,6 +104,13 @@ void composeScreen(QImage &target, QRect area);
 // The whole screen composed into the registry's screen copy, which is reused from call
 // to call (allocated again only when the screen size changes), and returned.
 QImage &composeWholeScreen();
+// Gives the screen copy's memory back, and what the desktop grab keeps besides; the next
+// composeWholeScreen makes it again. The screen DC of an earlier GetDC(0) holds no pixels
+// after this.
+void releaseScreenCopy();
+// Makes ready what the desktop grab needs besides its destination, ahead of a copy of the
+// screen.
+void prepareScreenCopy();
 
 // Mouse capture: while a button is held the window that got the press receives the
 // moves and the release. Set by a press, cleared when no button is down any more.

@@ -330,6 +330,19 @@ bool blendSmallBlock(PixelView dst, int dx, int dy, int dw, int dh, ConstPixelVi
 
 }  // namespace
 
+void touchPages(PixelView view)
+{
+    if (!view.pixels || view.width <= 0 || view.height <= 0)
+        return;
+    constexpr size_t PixelsInPage = 4096 / sizeof(uint32_t);
+    const size_t total = size_t(view.stride) * size_t(view.height - 1) + size_t(view.width);
+    // Volatile, so that the writes are not dropped as stores of values never read.
+    volatile uint32_t *pixels = view.pixels;
+    for (size_t index = 0; index < total; index += PixelsInPage)
+        pixels[index] = 0xff000000u;
+    pixels[total - 1] = 0xff000000u;
+}
+
 PixelView viewOf(QImage &image)
 {
     if (image.isNull())

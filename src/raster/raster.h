@@ -46,6 +46,9 @@ ConstPixelView constViewOf(const QImage &image);
 
 // A new surface of the given size, filled with `fill` (0xffRRGGBB).
 QImage makeSurface(int width, int height, uint32_t fill = 0xff000000u);
+// Writes one pixel in every page of memory the view covers, so that the system gives the
+// surface its memory now rather than page by page in the middle of a later full write.
+void touchPages(PixelView view);
 
 // The raster operation of the pen: 13 copies the pen colour, 10 combines the pen
 // with the pixel by exclusive-or and inverts the result, so that drawing the same

@@ -127,6 +127,15 @@ void Form5::Picばつ_Click()
     closeDialog();
 }
 
+// Escape leaves the dialog as its close picture does, wherever the keyboard is in it.
+void Form5::Form_KeyDown(int16_t &KeyCode, int16_t Shift)
+{
+    if (KeyCode == VK_ESCAPE) {
+        KeyCode = 0;
+        Picばつ_Click();
+    }
+}
+
 void Form5::Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y)
 {
     form_kit::dragByBody(*this, form_kit::CursorAfterDrag::Free);
@@ -159,6 +168,13 @@ void Form5::AlphaBlend_Change()
 
 // ---- Hotkeys and options ---------------------------------------------------------------
 
+// The tray icon's tooltip tells which hotkeys are on.
+void Form5::hotkeysChanged()
+{
+    if (forms::Form1 != nullptr && forms::Form1->isLoaded())
+        forms::Form1->UpdateTrayTip();
+}
+
 // The two wheel hotkeys exclude each other; unticking the other box runs its handler.
 void Form5::ホイール1連打_Click()
 {
@@ -169,6 +185,7 @@ void Form5::ホイール1連打_Click()
     } else {
         shared.HotkeyWheel1 = 0;
     }
+    hotkeysChanged();
 }
 
 void Form5::ホイール4連打_Click()
@@ -180,16 +197,19 @@ void Form5::ホイール4連打_Click()
     } else {
         shared.HotkeyWheel4 = 0;
     }
+    hotkeysChanged();
 }
 
 void Form5::Homeキー_Click()
 {
     shared.HotkeyHome = Homeキー->Value() == 1 ? 1 : 0;
+    hotkeysChanged();
 }
 
 void Form5::シフトコントロール_Click()
 {
     shared.HotkeyShiftCtrl = シフトコントロール->Value() == 1 ? 1 : 0;
+    hotkeysChanged();
 }
 
 void Form5::設定表示_Click()

@@ -84,6 +84,8 @@ public:
 
     // ---- Events ----
     void Form_Load() override;
+    // Escape closes the dialog as Picばつ does, from the background or any control.
+    void Form_KeyDown(int16_t &KeyCode, int16_t Shift) override;
     // A press on the background or on the title drags the window.
     void Form_MouseDown(int16_t Button, int16_t Shift, float X, float Y) override;
     void Label1_MouseDown(int16_t Button, int16_t Shift, float X, float Y);
@@ -125,8 +127,12 @@ protected:
     Qt::WindowFlags windowFlags() const override;
 
 private:
+    void useFromTheKeyboard();  // settings_layout.cpp
+    void letterCheckBoxesAlike();
     void ShowColorMarker();
     void ShowWidthMarker();
     void ReadWheelOrder();
+    // A hotkey box changed its flag: the toolbar says so in the tray.
+    void hotkeysChanged();
     controls::ControlSet m_controls;
 };

@@ -4,9 +4,11 @@
 #include "settings/settings_commands.h"
 
 #include "app/forms_access.h"
+#include "app/picture_folders.h"
 #include "app/shared_state.h"
 #include "files/files.h"
 #include "platform/forms.h"
+#include "platform/language.h"
 #include "platform/win32.h"
 #include "settings/form5.h"
 #include "toolbar/form1.h"
@@ -105,12 +107,13 @@ bool openPictureFolder(pictures::Folder folder)
     if (!files::isFolder(path)) {
         QString reason;
         if (files::exists(path) || QFileInfo(path).isSymLink())
-            reason = QStringLiteral("something that is not a folder has its name");
+            reason = language::text(
+                QT_TRANSLATE_NOOP("Inkveil", "その名前はフォルダではないものが使っています"));
         else if (!files::createFolder(path))
             reason = QString::fromLocal8Bit(std::strerror(errno));
         if (!reason.isEmpty()) {
-            MsgBox(QStringLiteral("The folder ") + QDir::cleanPath(path)
-                       + QStringLiteral(" could not be opened: ") + reason + QStringLiteral("."),
+            MsgBox(language::text(QT_TRANSLATE_NOOP("Inkveil", "フォルダ %1 を開けませんでした: %2。"))
+                       .arg(QDir::cleanPath(path), reason),
                    vbOKOnly, Title);
             return false;
         }
@@ -124,13 +127,13 @@ bool openPictureFolder(pictures::Folder folder)
 void deletePictureFolder(pictures::Folder folder)
 {
     const QString name = messageName(folder);
-    if (MsgBox(name + QStringLiteral("フォルダを削除しますかか？"), vbYesNo | vbQuestion, Title) != vbYes)
+    if (MsgBox(language::text(QT_TRANSLATE_NOOP("Inkveil", "%1フォルダを削除しますかか？")).arg(name), vbYesNo | vbQuestion, Title) != vbYes)
         return;
     const QString path = pictures::folderPath(folder);
     // A folder that is a link: the link goes, what it points to stays.
     const bool deleted = QFileInfo(path).isSymLink() ? QFile::remove(path) : files::deleteFolder(path);
     if (deleted)
-        MsgBox(name + QStringLiteral("フォルダを削除しました"), vbOKOnly, Title);
+        MsgBox(language::text(QT_TRANSLATE_NOOP("Inkveil", "%1フォルダを削除しました")).arg(name), vbOKOnly, Title);
 }
 
 bool copyKeepingEveryPicture(const QString &from, const QString &to)
@@ -170,9 +173,9 @@ bool copyKeepingEveryPicture(const QString &from, const QString &to)
 
 bool transferCutSaves()
 {
-    const QString question = messageName(pictures::Folder::CutSave)
-        + QStringLiteral("フォルダにあるファイルを ") + messageName(pictures::Folder::PicSave)
-        + QStringLiteral("フォルダへコピーしますか？");
+    const QString question =
+        language::text(QT_TRANSLATE_NOOP("Inkveil", "%1フォルダにあるファイルを %2フォルダへコピーしますか？"))
+            .arg(messageName(pictures::Folder::CutSave), messageName(pictures::Folder::PicSave));
     if (MsgBox(question, vbYesNo | vbQuestion, Title) != vbYes)
         return false;
     const QString picSave = pictures::folderPath(pictures::Folder::PicSave);
@@ -262,10 +265,11 @@ void Form5::転送1_Click()
     raiseToolbar();
 }
 
-// The program folder in the desktop's file manager.
+// The folder of PicSave and CutSave in the desktop's file manager: the pictures are what
+// a user looks for there, and the settings file is not to be edited by hand.
 void Form5::Explore_Click()
 {
-    const QByteArray folder = App::Path().toUtf8();
+    const QByteArray folder = pictures::root().toUtf8();
     ShellExecuteA(hWnd(), "open", folder.constData(), "", "", SW_SHOWNORMAL);
     closeDialog();
     raiseToolbar();

@@ -7,21 +7,19 @@
 #include "app/shared_state.h"
 #include "app/wheel_slots.h"
 #include "controls/controls.h"
+#include "platform/language.h"
 
 #include <array>
 
 namespace {
 
 // The ten tools in the order of their numbers 1..10.
-const std::array<QString, 10> &toolNames()
-{
-    static const std::array<QString, 10> names = {
-        QStringLiteral("マーカー"), QStringLiteral("直線"),     QStringLiteral("四角"),
-        QStringLiteral("楕円"),     QStringLiteral("塗りつぶし"), QStringLiteral("消しゴム"),
-        QStringLiteral("ドット"),   QStringLiteral("カット"),   QStringLiteral("カットセーブ"),
-        QStringLiteral("スライドショー")};
-    return names;
-}
+constexpr const char *ToolNames[10] = {
+    QT_TRANSLATE_NOOP("Inkveil", "マーカー"),   QT_TRANSLATE_NOOP("Inkveil", "直線"),
+    QT_TRANSLATE_NOOP("Inkveil", "四角"),       QT_TRANSLATE_NOOP("Inkveil", "楕円"),
+    QT_TRANSLATE_NOOP("Inkveil", "塗りつぶし"), QT_TRANSLATE_NOOP("Inkveil", "消しゴム"),
+    QT_TRANSLATE_NOOP("Inkveil", "ドット"),     QT_TRANSLATE_NOOP("Inkveil", "カット"),
+    QT_TRANSLATE_NOOP("Inkveil", "カットセーブ"), QT_TRANSLATE_NOOP("Inkveil", "スライドショー")};
 
 std::array<int16_t *, 6> wheelOrder()
 {
@@ -34,8 +32,8 @@ std::array<int16_t *, 6> wheelOrder()
 void Form5::ホイール手前回転設定コンボ()
 {
     for (controls::ComboBox *box : カーソルモード)
-        for (const QString &name : toolNames())
-            box->AddItem(name);
+        for (const char *name : ToolNames)
+            box->AddItem(language::text(name));
 }
 
 void Form5::ホイール手前回転状態表示()
@@ -49,7 +47,7 @@ void Form5::ホイール手前回転状態表示()
     for (size_t place = 0; place < order.size(); ++place) {
         const int16_t tool = *order[place];
         if (tool >= 1 && tool <= 10)
-            カーソルモード[place]->setText(toolNames()[size_t(tool - 1)]);
+            カーソルモード[place]->setText(language::text(ToolNames[tool - 1]));
     }
 }
 
@@ -60,8 +58,8 @@ void Form5::ReadWheelOrder()
     const std::array<int16_t *, 6> order = wheelOrder();
     for (size_t place = 0; place < order.size(); ++place) {
         const QString text = カーソルモード[place]->Text();
-        for (size_t n = 0; n < toolNames().size(); ++n)
-            if (text == toolNames()[n])
+        for (size_t n = 0; n < std::size(ToolNames); ++n)
+            if (text == language::text(ToolNames[n]))
                 *order[place] = int16_t(n + 1);
     }
 }

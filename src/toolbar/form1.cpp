@@ -8,6 +8,7 @@
 #include "form_kit/control_builder.h"
 #include "palette/form4.h"
 #include "platform/form_style.h"
+#include "platform/language.h"
 #include "platform/windows.h"
 #include "raster/raster.h"
 #include "settings/form5.h"
@@ -42,6 +43,42 @@ constexpr int32_t ParkedTopPx = -600;
 
 const QString Caption = QStringLiteral("  Inkveil");
 
+// The tray icon's tooltip: which hotkeys start a capture, or, while none is chosen (as on
+// a first start, when every one is off), that they are chosen in the settings dialog and
+// which they are. At most 63 bytes, as the record holds them, cut between characters:
+// the Japanese texts take three bytes a character.
+QByteArray trayTip()
+{
+    QStringList keys;
+    if (shared.HotkeyWheel1 == 1)
+        keys << language::text(QT_TRANSLATE_NOOP("Inkveil", "ホイール"));
+    if (shared.HotkeyWheel4 == 1)
+        keys << language::text(QT_TRANSLATE_NOOP("Inkveil", "ホイール4回"));
+    if (shared.HotkeyHome == 1)
+        keys << QStringLiteral("Home");
+    if (shared.HotkeyShiftCtrl == 1)
+        keys << QStringLiteral("Shift+Ctrl");
+    // Japanese says it alike for one key and several; English does not.
+    constexpr const char *OneKey[2] = QT_TRANSLATE_NOOP3("Inkveil", "Inkveil: %1で開始", "one key");
+    constexpr const char *SeveralKeys[2] =
+        QT_TRANSLATE_NOOP3("Inkveil", "Inkveil: %1で開始", "several keys");
+    QString tip;
+    if (keys.isEmpty())
+        tip = language::text(QT_TRANSLATE_NOOP("Inkveil", "Inkveil: ホットキーはオフ (SetUp で選択)"));
+    else if (keys.size() == 1)
+        tip = language::text(OneKey[0], OneKey[1]).arg(keys[0]);
+    else
+        tip = language::text(SeveralKeys[0], SeveralKeys[1])
+                  .arg(keys.join(language::text(QT_TRANSLATE_NOOP("Inkveil", "/"))));
+    QByteArray bytes = tip.toUtf8();
+    constexpr qsizetype TipBytes = 63;
+    while (bytes.size() > TipBytes) {
+        tip.chop(1);
+        bytes = tip.toUtf8();
+    }
+    return bytes;
+}
+
 // Screen pixels to the twips the form runtime takes, kept within the Long range: a
 // hand-edited position cannot overflow the product.
 int32_t twipsFromPixels(int64_t pixels, int16_t twipsPerPixel)
@@ -60,10 +97,10 @@ Form1::Form1() : Form(QStringLiteral("Form1")), Timer1([this] { Timer1_Timer(); 
     // seen, it would find nothing, so the timer sleeps until input arrives.
     Timer1.setInputDriven();
     mnu_ファイル = {
-        {QStringLiteral("Inkveil を表示する"), [this] { mnu_表示_Click(); }},
-        {QStringLiteral("Inkveil を消す"), [this] { mnu_消す_Click(); }},
+        {language::text(QT_TRANSLATE_NOOP("Inkveil", "Inkveil を表示する")), [this] { mnu_表示_Click(); }},
+        {language::text(QT_TRANSLATE_NOOP("Inkveil", "Inkveil を消す")), [this] { mnu_消す_Click(); }},
         {QStringLiteral("-"), {}},
-        {QStringLiteral("Inkveil を終了する"), [this] { mnu_終了_Click(); }},
+        {language::text(QT_TRANSLATE_NOOP("Inkveil", "Inkveil を終了する")), [this] { mnu_終了_Click(); }},
     };
     Icon = toolbar::drawToolbarIcon();
 }
@@ -105,21 +142,21 @@ void Form1::createControls()
     // Left to right, as the toolbar has always shown them; twips from the client area.
     const ControlRow buttons[] = {
         {.slot = &マーカー, .parent = &face, .name = "マーカー", .twips = {0, 0, 615, 300},
-         .toolTip = "Start marking (right button held: save a screenshot)", .back = QColor(192, 255, 192),
+         .toolTip = QT_TRANSLATE_NOOP("Inkveil", "Start marking (right button held: save a screenshot)"), .back = QColor(192, 255, 192),
          .picture = toolbar::drawMarkerPicture(QSize(16, 16)), .click = [this] { マーカー_Click(); }},
         {.slot = &バッファ1, .parent = &face, .name = "バッファ1", .twips = {600, 0, 320, 300},
-         .toolTip = "Buffer №1", .back = QColor(230, 254, 255),
+         .toolTip = QT_TRANSLATE_NOOP("Inkveil", "Buffer №1"), .back = QColor(230, 254, 255),
          .picture = toolbar::drawBufferPicture(QSize(15, 16), 1, font), .click = [this] { バッファ1_Click(); }},
         {.slot = &バッファ2, .parent = &face, .name = "バッファ2", .twips = {900, 0, 320, 300},
-         .toolTip = "Buffer №2", .back = QColor(230, 254, 255),
+         .toolTip = QT_TRANSLATE_NOOP("Inkveil", "Buffer №2"), .back = QColor(230, 254, 255),
          .picture = toolbar::drawBufferPicture(QSize(15, 16), 2, font), .click = [this] { バッファ2_Click(); }},
         {.slot = &バッファ3, .parent = &face, .name = "バッファ3", .twips = {1200, 0, 320, 300},
-         .toolTip = "Buffer №3", .back = QColor(230, 254, 255),
+         .toolTip = QT_TRANSLATE_NOOP("Inkveil", "Buffer №3"), .back = QColor(230, 254, 255),
          .picture = toolbar::drawBufferPicture(QSize(15, 16), 3, font), .click = [this] { バッファ3_Click(); }},
         {.slot = &ホワイトボード, .parent = &face, .name = "ホワイトボード", .twips = {1500, 0, 340, 300},
-         .toolTip = "White Board", .back = QColor(224, 224, 224),
+         .toolTip = QT_TRANSLATE_NOOP("Inkveil", "White Board"), .back = QColor(224, 224, 224),
          .picture = toolbar::drawWhiteboardPicture(QSize(17, 16)), .click = [this] { ホワイトボード_Click(); }},
-        {.slot = &設定, .parent = &face, .name = "設定", .twips = {1830, 0, 370, 300}, .toolTip = "SetUp",
+        {.slot = &設定, .parent = &face, .name = "設定", .twips = {1830, 0, 370, 300}, .toolTip = QT_TRANSLATE_NOOP("Inkveil", "SetUp"),
          .back = QColor(255, 255, 216), .picture = toolbar::drawSettingsPicture(QSize(16, 16)),
          .click = [this] { 設定_Click(); }},
     };
@@ -264,10 +301,20 @@ bool Form1::AddTrayIcon()
     TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     TrayIconData.uCallbackMessage = TrayCallbackMessage;
     TrayIconData.hIcon = &Icon;
-    std::strncpy(TrayIconData.szTip, "Inkveil", sizeof TrayIconData.szTip - 1);
+    std::strncpy(TrayIconData.szTip, trayTip().constData(), sizeof TrayIconData.szTip - 1);
     const bool added = Shell_NotifyIconA(NIM_ADD, &TrayIconData) != 0;
     Hide();
     return added;
+}
+
+void Form1::UpdateTrayTip()
+{
+    const QByteArray tip = trayTip();
+    if (TrayIconData.hWnd == nullptr || tip == TrayIconData.szTip)
+        return;
+    std::memset(TrayIconData.szTip, 0, sizeof TrayIconData.szTip);
+    std::strncpy(TrayIconData.szTip, tip.constData(), sizeof TrayIconData.szTip - 1);
+    Shell_NotifyIconA(NIM_MODIFY, &TrayIconData);
 }
 
 void Form1::RemoveTrayIcon()

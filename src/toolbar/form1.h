@@ -67,6 +67,9 @@ public:
     // False when no notification area is there to show it now.
     bool AddTrayIcon();
     void RemoveTrayIcon();
+    // Says in the tray icon's tooltip which hotkeys are on now; called when the settings
+    // dialog changes one.
+    void UpdateTrayTip();
     // Applies MainFormOpacity as the window's constant opacity; a value outside 0..255
     // changes nothing. Called by the show routine and by the settings dialog.
     void フォーム1の不透明度を指定();
@@ -84,6 +87,10 @@ public:
     void AwaitWheelRelease3();
     void AwaitWheelPress4();
     void マーカー_Click();  // a capture, or a screenshot file with the right button held
+    // The screenshot of the capture button with the right button held: the screen through
+    // the clipboard into a new file in \PicSave, the toolbar out of the way meanwhile and
+    // shown again only if it was shown.
+    void SaveScreenshot();
 
     // ---- Screen buffers, whiteboard, settings and picture files (form1_buffers.cpp) ----
     // Screen buffer 1..3: with the right button held the screen is stored in it, else a
@@ -107,6 +114,7 @@ protected:
 private:
     // The starts of a capture and the stores of a buffer (form1_capture.cpp).
     static void copyScreenInto(PictureBox &picture);
+    static void waitPreparingFrozenPicture(int ms);
     static void openCanvas();
     // One of the three screen-buffer buttons (form1_buffers.cpp).
     void bufferClicked(int number);

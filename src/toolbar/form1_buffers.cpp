@@ -8,6 +8,7 @@
 #include "app/picture_folders.h"
 #include "app/shared_state.h"
 #include "canvas/form2.h"
+#include "platform/language.h"
 #include "settings/form5.h"
 
 void Form1::バッファ1_Click() { bufferClicked(1); }
@@ -42,7 +43,7 @@ void Form1::bufferClicked(int number)
         Timer1.setEnabled(false);
         openCanvas();
     } else {
-        MsgBox(QStringLiteral("Buffer №%1 is Empty.").arg(number), vbOKOnly,
+        MsgBox(language::text(QT_TRANSLATE_NOOP("Inkveil", "Buffer №%1 is Empty.")).arg(number), vbOKOnly,
                QStringLiteral("Inkveil"));
     }
 }

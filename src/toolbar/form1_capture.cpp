@@ -11,6 +11,7 @@
 #include "app/picture_folders.h"
 #include "app/shared_state.h"
 #include "canvas/form2.h"
+#include "platform/windows.h"
 #include "raster/raster.h"
 #include "settings/form5.h"
 
@@ -28,10 +29,7 @@ void Form1::copyScreenInto(PictureBox &picture)
 {
     picture.setAutoRedraw(true);
     picture.Move(0, 0, Screen::Width(), Screen::Height());
-    HDC screen = GetDC(nullptr);
-    BitBlt(picture.hDC(), 0, 0, Screen::WidthPixels(), Screen::HeightPixels(), screen, 0, 0,
-           SRCCOPY);
-    ReleaseDC(nullptr, screen);
+    composeScreenInto(picture.hDC(), 0, 0, Screen::WidthPixels(), Screen::HeightPixels());
 }
 
 // Loads the canvas if there is none and shows it; an open canvas is shown again as it is.
@@ -113,45 +111,63 @@ void Form1::AwaitWheelPress4()
     }
 }
 
+// The frozen picture and the desktop grab get their memory while the toolbar leaves the
+// screen, so that the screen copy after the wait writes into pages that are already there.
+void Form1::waitPreparingFrozenPicture(int ms)
+{
+    SleepDoing(ms, [] {
+        forms::store().Picture1.preparePixelsForOverwrite(Screen::Width(), Screen::Height());
+        windows::prepareScreenCopy();
+    });
+}
+
 void Form1::StartCapture()
 {
     // MainFormHidden stays as it is: the end of the capture shows the toolbar again only
     // if the user had it shown.
     setVisible(false);
-    Sleep(50);
+    waitPreparingFrozenPicture(50);
     copyScreenInto(forms::store().Picture1);
     Timer1.setEnabled(false);
     Sleep(50);
     openCanvas();
 }
 
+// The system puts the screen on the clipboard, which is written to a file; no canvas
+// opens. A click on the button always finds the toolbar shown; a command may find it in
+// the tray, where it stays.
+void Form1::SaveScreenshot()
+{
+    const bool wasShown = Visible();
+    setVisible(false);
+    Sleep(200);
+    Clipboard::Clear();
+    DoEvents();
+    keybd_event(VK_SNAPSHOT, 0, 0, 0);
+    DoEvents();
+    if (Clipboard::GetFormat(Clipboard::vbCFBitmap)) {
+        shared.DrawEnabled = 0;
+        pictures::createFolderIfMissing(pictures::Folder::PicSave);
+        pictures::savePicture(Clipboard::GetData(Clipboard::vbCFBitmap),
+                              pictures::Folder::PicSave, TimestampFileName());
+        shared.DrawEnabled = -1;
+    }
+    if (wasShown)
+        setVisible(true);
+}
+
 void Form1::マーカー_Click()
 {
     focusText1();
     if (isPressed(VK_RBUTTON)) {
-        // The screenshot: the system puts the screen on the clipboard, which is written
-        // to a file; no canvas opens.
-        setVisible(false);
-        Sleep(200);
-        Clipboard::Clear();
-        DoEvents();
-        keybd_event(VK_SNAPSHOT, 0, 0, 0);
-        DoEvents();
-        if (Clipboard::GetFormat(Clipboard::vbCFBitmap)) {
-            shared.DrawEnabled = 0;
-            pictures::createFolderIfMissing(pictures::Folder::PicSave);
-            pictures::savePicture(Clipboard::GetData(Clipboard::vbCFBitmap),
-                                  pictures::Folder::PicSave, TimestampFileName());
-            shared.DrawEnabled = -1;
-        }
-        setVisible(true);
+        SaveScreenshot();
         return;
     }
     if (isPressed(VK_RBUTTON))
         return;
     setVisible(false);
     forms::unloadAndDrop(forms::Form5);
-    Sleep(100);
+    waitPreparingFrozenPicture(100);
     copyScreenInto(forms::store().Picture1);
     Timer1.setEnabled(false);
     openCanvas();

@@ -60,7 +60,9 @@ TEST_F(StartTest, WholeRunFromTrayToExit)
     startProgram();
     // Resident: only the tray icon shows.
     ASSERT_EQ(sim().trayIcons.count(5), 1u);
-    EXPECT_EQ(sim().trayIcons.at(5).tip, QStringLiteral("Inkveil"));
+    // A first start: every hotkey is off, and the tooltip says how to choose one.
+    EXPECT_EQ(sim().trayIcons.at(5).tip,
+              QStringLiteral("Inkveil: ホットキーはオフ (SetUp で選択)"));
     EXPECT_FALSE(toolbarOnScreen());
     EXPECT_EQ(shared.ScreenWidthPx, 1024);
     EXPECT_EQ(shared.ScreenHeightPx, 768);

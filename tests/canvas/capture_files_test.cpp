@@ -149,9 +149,8 @@ TEST_F(PictureFileTest, FailedSaveIsReportedAndTheCaptureGoesOn)
         ASSERT_EQ(sim().messageBoxes.size(), 1u);
         EXPECT_EQ(sim().messageBoxes[0].title, QStringLiteral("Inkveil"));
         EXPECT_EQ(sim().messageBoxes[0].text,
-                  QStringLiteral("The picture could not be saved as ") + folder
-                      + QStringLiteral("/2006_0103_0905_07.bmp: ") + QLatin1String(c.reason)
-                      + QStringLiteral("."));
+                  QStringLiteral("画像を ") + folder + QStringLiteral("/2006_0103_0905_07.bmp として保存できませんでした: ")
+                      + QLatin1String(c.reason) + QStringLiteral("。"));
         EXPECT_EQ(shared.DrawEnabled, -1);
         EXPECT_TRUE(capturing());
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -114,6 +114,33 @@ TEST_F(PagingTest, StepsThroughTheNamesInOrderAndWrap)
     }
 }
 
+// The paging timer runs no backend timer on a canvas left alone; the next key wakes it on
+// its half-second beat, so a press is paged exactly when it was before it could sleep.
+TEST_F(PagingTest, ThePagingTimerSleepsOnARestingCanvasAndKeepsItsBeat)
+{
+    saveColours({{"2024_0101_1200_00.bmp", Red}, {"2024_0101_1200_01.bmp", Green}});
+    startProgram({{LineHotkeyHome, 1}});
+    openCapture(ModeLine);
+    // The moment the page changes after a Page Up tapped now, to the millisecond.
+    const auto pagedAt = [this] {
+        const QRgb before = shownColour();
+        sim().tapKey(VK_PRIOR);
+        for (int waited = 0; waited <= 600; ++waited) {
+            if (shownColour() != before)
+                return platform::clock().monotonicMs();
+            sim().advance(1);
+        }
+        ADD_FAILURE() << "no page within 600 ms";
+        return qint64(0);
+    };
+    const qint64 first = pagedAt();
+    sim().advance(2000 + 170);
+    EXPECT_TRUE(canvas().Timer2.isAsleep()) << "asleep while no key is down";
+    const qint64 second = pagedAt();
+    EXPECT_FALSE(canvas().Timer2.isAsleep());
+    EXPECT_EQ((second - first) % 500, 0) << "paged " << second - first << " ms after the first";
+}
+
 // A name not ending in "bmp" is passed over once; of two in a row the second is tried,
 // and a file that is no picture ends the step with the canvas, the snapshot and the
 // eraser as they were.

@@ -327,7 +327,7 @@ TEST_F(HotkeyTest, ScreenshotThatCannotBeWrittenIsReported)
     EXPECT_TRUE(toolbar().Visible());
     ASSERT_EQ(sim().messageBoxes.size(), 1u);
     EXPECT_TRUE(sim().messageBoxes[0].text.contains(programFolder() + QStringLiteral("/PicSave/")));
-    EXPECT_TRUE(sim().messageBoxes[0].text.endsWith(QStringLiteral(": Not a directory.")));
+    EXPECT_TRUE(sim().messageBoxes[0].text.endsWith(QStringLiteral(": Not a directory。")));
     EXPECT_EQ(sim().messageBoxes[0].title, QStringLiteral("Inkveil"));
     EXPECT_EQ(shared.DrawEnabled, -1);
     EXPECT_TRUE(files::exists(programFolder() + QStringLiteral("/PicSave")));

@@ -1,17 +1,22 @@
 // The control kit driven through simulated input: clicks inside and outside, controls
-// inside a frame and on tab pages, the scroll bar's change notification, check boxes
-// whose handler runs for changes from code, the combo box's list, the tab strip.
+// inside a frame and on tab pages, the scroll bar's change notification and its held
+// arrow, check boxes whose handler runs for changes from code, the combo box's list, the
+// tab strip, the keys that click, and the roles and names a screen reader reads.
 
 #include "controls/controls.h"
 #include "platform/forms.h"
 #include "platform/windows.h"
 #include "../support/sim_app.h"
 
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QImage>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -137,6 +142,24 @@ TEST_F(ControlKit, ClicksReachTheControlUnderTheCursor)
     sim().mouseUp(2);
     sim().settle();
     EXPECT_TRUE(takeEvents().empty());
+}
+
+// The widget is the truth about a control's place and visibility: moved or hidden by
+// the toolkit's own calls, the control takes the clicks at its new place, or none.
+TEST_F(ControlKit, ClicksFollowTheWidgetMovedOrHidden)
+{
+    form->label->move(300, 250);  // from (0, 200)
+    click({5, 205});
+    click({305, 255});
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"label down 1 at 75,75", "label"}));
+    EXPECT_EQ(windows::screenRect(form->label->hWnd()).topLeft(), QPoint(400, 350));
+
+    form->button->hide();
+    click({61, 51});
+    EXPECT_TRUE(takeEvents().empty()) << "a hidden button took a click";
+    form->button->show();
+    click({61, 51});
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"button"}));
 }
 
 // The bar: arrows by SmallChange, the track by LargeChange, the ends hold, and a value
@@ -269,6 +292,165 @@ TEST_F(ControlKit, TabStripShowsOnePageAtATime)
     click(secondButton);
     EXPECT_EQ(takeEvents(), (std::vector<std::string>{"tab 1", "second tab", "tab 2"}));
     EXPECT_EQ(tabs.TabCaption(2), QStringLiteral("No.3"));
+}
+
+// Space and Enter click the control that has the keyboard; other keys click nothing.
+TEST_F(ControlKit, SpaceAndEnterClickTheFocusedControl)
+{
+    struct Case {
+        const char *name;
+        std::function<controls::Control *(KitForm &)> control;
+        int key;
+        std::vector<std::string> events;
+    };
+    constexpr int Space = 0x20, Enter = 0x0D;
+    const Case cases[] = {
+        {"button, Space", [](KitForm &f) -> controls::Control * { return f.button; }, Space, {"button"}},
+        {"button, Enter", [](KitForm &f) -> controls::Control * { return f.button; }, Enter, {"button"}},
+        {"button, A", [](KitForm &f) -> controls::Control * { return f.button; }, 'A', {}},
+        {"button, Escape", [](KitForm &f) -> controls::Control * { return f.button; }, VK_ESCAPE, {}},
+        {"picture, Space", [](KitForm &f) -> controls::Control * { return f.picture; }, Space, {"picture"}},
+        {"label, Enter", [](KitForm &f) -> controls::Control * { return f.label; }, Enter, {"label"}},
+        {"check box, Space", [](KitForm &f) -> controls::Control * { return f.check; }, Space, {"check 1"}},
+        {"bar, Space", [](KitForm &f) -> controls::Control * { return f.bar; }, Space, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetFocus(c.control(*form)->hWnd());
+        sim().tapKey(c.key);
+        sim().settle();
+        EXPECT_EQ(takeEvents(), c.events);
+    }
+}
+
+// An arrow held down steps again and again until the button comes up; the cursor
+// leaving the arrow stops it too. Only the values are checked, never the pace.
+TEST_F(ControlKit, AHeldBarArrowRepeats)
+{
+    controls::HScrollBar &bar = *form->bar;
+    bar.setValue(10);
+    takeEvents();
+    const QRect place = windows::screenRect(bar.hWnd());
+    const auto waitUntil = [](const std::function<bool()> &condition) {
+        QDeadlineTimer deadline(10000);
+        while (!condition() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    };
+
+    sim().mouseMove(place.topLeft() + bar.rightArrow().center());
+    sim().mouseDown(1);
+    sim().settle();
+    EXPECT_TRUE(waitUntil([&] { return bar.Value() >= 14; })) << "the value stayed at " << bar.Value();
+    sim().mouseUp(1);
+    sim().settle();
+    EXPECT_FALSE(bar.isRepeating());
+    const int16_t released = bar.Value();
+    const std::vector<std::string> events = takeEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "bar " + std::to_string(released)) << "every step notified";
+    sim().settle();
+    EXPECT_EQ(bar.Value(), released);
+
+    sim().mouseMove(place.topLeft() + bar.leftArrow().center());
+    sim().mouseDown(1);
+    sim().settle();
+    EXPECT_TRUE(bar.isRepeating());
+    sim().mouseMove(place.topLeft() + bar.thumb().center() + QPoint(0, 0));
+    sim().settle();
+    EXPECT_FALSE(bar.isRepeating()) << "the cursor left the arrow";
+    sim().mouseUp(1);
+    sim().settle();
+}
+
+// The first node under a control that says what it is: the control itself, or the
+// toolkit widget it is shown by.
+QAccessibleInterface *accessibleOf(QAccessibleInterface *node)
+{
+    if (!node)
+        return nullptr;
+    const QAccessible::Role role = node->role();
+    if (role != QAccessible::Client && role != QAccessible::Grouping && role != QAccessible::NoRole)
+        return node;
+    for (int i = 0; i < node->childCount(); ++i)
+        if (QAccessibleInterface *found = accessibleOf(node->child(i)))
+            return found;
+    return nullptr;
+}
+
+// A screen reader finds each control's role, and its name from its caption, else from
+// its tip (a picture, a caption of signs), else from its frame (a bar).
+TEST(ControlKitAccessibility, RolesAndNames)
+{
+    SimApp app;
+    QWidget parent;
+    auto *frame = new QGroupBox(QStringLiteral("αブレンド"), &parent);
+    controls::CommandButton open(QStringLiteral("open"), &parent, nullptr);
+    open.setCaption(QStringLiteral("開く"));
+    open.setToolTipText(QStringLiteral("フォルダーを開きます"));
+    controls::CommandButton thick(QStringLiteral("thick"), &parent, nullptr);
+    thick.setCaption(QStringLiteral("●"));
+    thick.setToolTipText(QStringLiteral("ペンを太くします"));
+    controls::CommandButton colour(QStringLiteral("colour"), &parent, nullptr);
+    colour.setToolTipText(QStringLiteral("Red"));
+    controls::PictureControl cross(QStringLiteral("cross"), &parent, nullptr);
+    cross.setToolTipText(QStringLiteral("フォームを閉じます"));
+    controls::CheckBox check(QStringLiteral("check"), &parent, nullptr);
+    check.setCaption(QStringLiteral("Home キーで起動する"));
+    controls::Label label(QStringLiteral("label"), &parent, nullptr);
+    label.setCaption(QStringLiteral("40%"));
+    controls::HScrollBar bar(QStringLiteral("bar"), frame, nullptr);
+    controls::ComboBox combo(QStringLiteral("combo"), &parent, nullptr);
+    combo.AddItem(QStringLiteral("直線"));
+    combo.setListIndex(0);
+    controls::TabStrip tabs(QStringLiteral("tabs"), &parent, nullptr);
+    tabs.addTab(QStringLiteral("No.1"));
+    tabs.addTab(QStringLiteral("No.2"));
+
+    struct Case {
+        const char *name;
+        QWidget *control;
+        QAccessible::Role role;
+        QString accessibleName;  // null: not checked
+    };
+    const Case cases[] = {
+        {"a captioned button", &open, QAccessible::Button, QStringLiteral("開く")},
+        {"a button of a sign", &thick, QAccessible::Button, QStringLiteral("ペンを太くします")},
+        {"a colour button", &colour, QAccessible::Button, QStringLiteral("Red")},
+        {"a picture", &cross, QAccessible::Button, QStringLiteral("フォームを閉じます")},
+        {"a check box", &check, QAccessible::CheckBox, QStringLiteral("Home キーで起動する")},
+        {"a label", &label, QAccessible::StaticText, QStringLiteral("40%")},
+        {"a bar in a frame", &bar, QAccessible::ScrollBar, QStringLiteral("αブレンド")},
+        {"a combo box", &combo, QAccessible::ComboBox, QString()},
+        {"a tab strip", &tabs, QAccessible::PageTabList, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface *node = accessibleOf(QAccessible::queryAccessibleInterface(c.control));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->role(), c.role);
+        if (!c.accessibleName.isNull()) {
+            EXPECT_EQ(node->text(QAccessible::Name), c.accessibleName);
+        }
+    }
+    QAccessibleInterface *row = accessibleOf(QAccessible::queryAccessibleInterface(&tabs));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->childCount() >= 2, true);
+    EXPECT_EQ(row->child(1)->role(), QAccessible::PageTab);
+    EXPECT_EQ(row->child(1)->text(QAccessible::Name), QStringLiteral("No.2"));
+}
+
+// A check box ticked from code shows its tick to a screen reader too.
+TEST(ControlKitAccessibility, CheckedStateFollowsTheValue)
+{
+    SimApp app;
+    QWidget parent;
+    controls::CheckBox check(QStringLiteral("check"), &parent, nullptr);
+    QAccessibleInterface *node = accessibleOf(QAccessible::queryAccessibleInterface(&check));
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(node->state().checked);
+    check.setValue(1);
+    EXPECT_TRUE(node->state().checked);
 }
 
 }  // namespace

@@ -25,8 +25,11 @@ fi
 
 # run_driver MODE WHAT: runs the driver; its settings line on standard error is counted.
 run_driver() {
-    if ! "$driver" "$1" "$folder" >"$work/out" 2>"$work/err"; then
-        echo "disk_faults: $2: $(cat "$work/out" "$work/err")" >&2
+    "$driver" "$1" "$folder" >"$work/out" 2>"$work/err"
+    local status=$?
+    if [ "$status" != 0 ]; then
+        echo "disk_faults: $2: the driver ended with exit status $status; its output: $(cat "$work/out");" \
+            "its standard error: $(cat "$work/err")" >&2
         exit 1
     fi
     echo "$2: $(cat "$work/out")"

@@ -69,16 +69,19 @@ for ((run = 1; run <= runs; run++)); do
     sleep "0.0$(printf '%02d' $((RANDOM % 30)))"
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    status=$?
     pid=
-    if grep -q '^save_driver:' "$err"; then
-        echo "run $run: $(cat "$err")" >&2
+    # The driver saves until it is killed: any other ending is its own failure.
+    if [ "$status" != $((128 + 9)) ] || grep -q '^save_driver:' "$err"; then
+        echo "run $run: the driver failed while saving ($(ending_of "$status")); its standard error: $(cat "$err")" >&2
         exit 1
     fi
     rm -f "$out" "$err"
     err=$work/check-err
-    if ! result=$("$driver" check "$folder" 2>"$err"); then
-        status=$?
-        echo "run $run: the check failed ($(ending_of "$status")): $(cat "$err")" >&2
+    result=$("$driver" check "$folder" 2>"$err")
+    status=$?
+    if [ "$status" != 0 ]; then
+        echo "run $run: the check failed ($(ending_of "$status")); its standard error: $(cat "$err")" >&2
         exit 1
     fi
     read -r _ checked _ temporaries _ <<<"$result"

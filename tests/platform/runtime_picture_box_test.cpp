@@ -580,6 +580,21 @@ TEST_F(WindowedBox, TheWindowFollowsTheBoxGeometry)
     EXPECT_EQ(box->surface().size(), QSize(20, 10));
 }
 
+// With AutoRedraw on the surface shows the persistent picture itself: drawing on a picture
+// shared with another image copies it once, for both, and leaves that image alone.
+TEST_F(WindowedBox, DrawingWithAutoRedrawKeepsOneBufferBehindTheSurface)
+{
+    const QImage capture = noise(40, 30, 5);
+    box->setPicture(capture);
+    box->Refresh();
+    for (int row : {5, 10, 15}) {
+        box->Line(0, float(row * 15), 600, float(row * 15), RGB(255, 0, 0));
+        EXPECT_EQ(box->surface().constBits(), box->Image().constBits()) << "row " << row;
+        EXPECT_EQ(pixel(box->surface(), 20, row), 0xffff0000u) << "row " << row;
+    }
+    EXPECT_TRUE(differences(capture, noise(40, 30, 5)).empty()) << "the shared picture changed";
+}
+
 // The canvas's own sequence: a persistent picture at first, the visible surface alone
 // after the first press, and a picture assignment that wipes what was drawn on it.
 TEST_F(WindowedBox, AutoRedrawDecidesWhereDrawingLands)
@@ -592,7 +607,7 @@ TEST_F(WindowedBox, AutoRedrawDecidesWhereDrawingLands)
     box->Line(0, 150, 600, 150, RGB(255, 0, 0));  // AutoRedraw on: both pictures
     EXPECT_EQ(pixel(box->Image(), 20, 10), 0xffff0000u);
     EXPECT_EQ(pixel(box->surface(), 20, 10), 0xffff0000u);
-    EXPECT_NE(box->hDC()->image, &box->surface());  // the persistent picture's DC
+    EXPECT_EQ(box->hDC()->image->constBits(), box->Image().constBits());  // the persistent picture's DC
 
     box->setPicture(capture);
     box->setAutoRedraw(false);  // the first press

@@ -3,6 +3,8 @@
 
 #include "runtime_fixture.h"
 
+#include "platform/picture_box.h"
+
 namespace runtime {
 namespace {
 
@@ -155,6 +157,37 @@ TEST_F(Runtime, ScreenDcCopiesWhatTheUserSeesIntoASurface)
     HDC again = GetDC(nullptr);
     EXPECT_EQ(again->image->constBits(), firstBuffer) << "the screen copy is reused";
     ReleaseDC(nullptr, again);
+}
+
+// The screen composed straight into a hidden buffer leaves exactly what a block copy from
+// the screen's DC leaves there, inside the block and around it.
+TEST_F(Runtime, ComposingTheScreenIntoABufferMatchesACopyFromTheScreenDc)
+{
+    sim().setDesktop(numbered(1024, 768));
+    PaintedWindow w(QStringLiteral("W"), QRect(50, 40, 30, 20), Red);
+    const struct {
+        const char *name;
+        QRect block;
+    } rows[] = {
+        {"the whole screen", QRect(0, 0, 1024, 768)},
+        {"a block over the window", QRect(45, 35, 41, 31)},
+        {"a block past the screen's corner", QRect(1000, 750, 100, 100)},
+        {"an empty block", QRect(10, 10, 0, 5)},
+    };
+    for (const auto &row : rows) {
+        PictureBox composed(PictureBox::Kind::Hidden);
+        PictureBox copied(PictureBox::Kind::Hidden);
+        for (PictureBox *box : {&composed, &copied}) {
+            box->Move(0, 0, 1024 * 15, 768 * 15);
+            box->setPicture(solid(QSize(1024, 768), Grey));
+        }
+        const QRect &b = row.block;
+        EXPECT_EQ(composeScreenInto(composed.hDC(), b.x(), b.y(), b.width(), b.height()), 1) << row.name;
+        HDC screen = GetDC(nullptr);
+        BitBlt(copied.hDC(), b.x(), b.y(), b.width(), b.height(), screen, b.x(), b.y(), SRCCOPY);
+        ReleaseDC(nullptr, screen);
+        EXPECT_EQ(composed.Image(), copied.Image()) << row.name;
+    }
 }
 
 TEST_F(Runtime, DeviceContextOperations)

@@ -3,6 +3,9 @@
 // dragging, and which windows close it when.
 
 #include "settings_fixture.h"
+#include "../support/interface_language.h"
+
+#include <QFontMetrics>
 
 #include <functional>
 #include <optional>
@@ -11,6 +14,52 @@ namespace settings_test {
 namespace {
 
 // ---- Load --------------------------------------------------------------------------
+
+// The design's rectangles are sized for a narrower font than the Japanese one here, and
+// English takes more letters: in either language every caption keeps to its control's
+// width (a check box's to its lines beside the box), every wheel order item to its box's
+// field, whatever font the desktop has.
+TEST_F(SettingsTest, EveryTextFitsItsControl)
+{
+    for (const language::Language shown : {language::Language::Japanese, language::Language::English}) {
+        InterfaceLanguage guard(shown);
+        const char *languageName = shown == language::Language::English ? "English: " : "Japanese: ";
+        startWith();
+        openDialog();
+        const QList<QWidget *> all = dialog().widget()->findChildren<QWidget *>();
+        int checked = 0;
+        for (QWidget *widget : all) {
+            if (auto *label = dynamic_cast<controls::Label *>(widget)) {
+                EXPECT_LE(QFontMetrics(label->letteringFont()).horizontalAdvance(label->Caption()), label->width())
+                    << languageName << label->objectName().toStdString();
+                ++checked;
+            } else if (auto *button = dynamic_cast<controls::CommandButton *>(widget)) {
+                EXPECT_LE(QFontMetrics(button->letteringFont()).horizontalAdvance(button->Caption()),
+                          button->width() - 2)
+                    << languageName << button->objectName().toStdString();
+                ++checked;
+            } else if (auto *box = dynamic_cast<controls::CheckBox *>(widget)) {
+                // The lines' letters keep inside; the space above the first line's and below
+                // the last line's may overhang.
+                const QRect beside(0, 0, box->width() - 17, box->height());
+                const QFontMetrics metrics(box->letteringFont());
+                const QRect needed = metrics.boundingRect(beside, Qt::AlignVCenter | Qt::TextWordWrap, box->Caption());
+                const int spare = metrics.height() - metrics.tightBoundingRect(box->Caption()).height();
+                EXPECT_LE(needed.height() - spare, box->height()) << languageName << box->objectName().toStdString();
+                EXPECT_LE(needed.width(), beside.width()) << languageName << box->objectName().toStdString();
+                ++checked;
+            } else if (auto *combo = dynamic_cast<controls::ComboBox *>(widget)) {
+                const int field = combo->width() - combo->dropButton().width() - 3;
+                for (int i = 0; i < combo->ListCount(); ++i)
+                    EXPECT_LE(QFontMetrics(combo->letteringFont()).horizontalAdvance(combo->List(i)), field)
+                        << languageName << combo->objectName().toStdString() << " " << combo->List(i).toStdString();
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 40) << "the dialog's controls were not found";
+        restart();
+    }
+}
 
 TEST_F(SettingsTest, OpensBelowTheToolbarOnTheFirstTab)
 {
@@ -23,7 +72,7 @@ TEST_F(SettingsTest, OpensBelowTheToolbarOnTheFirstTab)
     EXPECT_EQ(dialog().SSTab1->TabCaption(0), QStringLiteral("No.1"));
     EXPECT_EQ(dialog().SSTab1->TabCaption(1), QStringLiteral("No.2"));
     EXPECT_EQ(dialog().SSTab1->TabCaption(2), QStringLiteral("No.3"));
-    EXPECT_EQ(dialog().Label1[0]->Caption(), QStringLiteral("Inkveil v1.44"));
+    EXPECT_EQ(dialog().Label1[0]->Caption(), QStringLiteral("Inkveil v" INKVEIL_VERSION));
     EXPECT_EQ(dialog().Label4->Caption(), Form5::WebAddress);
     EXPECT_TRUE(Form5::WebAddress.startsWith(QStringLiteral("https://")));
 }

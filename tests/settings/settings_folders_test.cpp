@@ -7,6 +7,7 @@
 
 #include "settings/settings_commands.h"
 
+#include "app/picture_folders.h"
 #include "../support/fifo_feeder.h"
 
 #include <QDir>
@@ -465,6 +466,18 @@ TEST_F(FolderCommandsTest, ExploreAndTheWebLink)
     click(dialog().Label4);
     EXPECT_EQ(sim().openedLocations, (std::vector<QString>{programFolder(), Form5::WebAddress}));
     EXPECT_FALSE(dialogOpen());
+}
+
+// The pictures are what a user looks for; the settings folder is elsewhere.
+TEST_F(FolderCommandsTest, ExploreOpensThePicturesFolder)
+{
+    const QString pictures = programFolder() + QStringLiteral("/Pictures/Inkveil");
+    pictures::setRoot(pictures);
+    startWith();
+    openDialog();
+    click(dialog().Explore);
+    pictures::setRoot(QString());
+    EXPECT_EQ(sim().openedLocations, std::vector<QString>{pictures});
 }
 
 // After the commands that close the dialog the toolbar comes back on top, unless the

@@ -131,6 +131,36 @@ TEST_F(SettingsTest, ThePlacesAreReadBackByExactNamesOnClosing)
     }
 }
 
+// Escape, wherever the keyboard is in the dialog, closes it as the close picture does:
+// the boxes are read back.
+TEST_F(SettingsTest, EscapeClosesLikeTheClosePicture)
+{
+    struct Case {
+        const char *name;
+        std::function<HWND(Form5 &)> focus;
+    };
+    const Case cases[] = {
+        {"a check box", [](Form5 &d) { return d.ホイール1連打->hWnd(); }},
+        {"a combo box", [](Form5 &d) { return d.カーソルモード[0]->hWnd(); }},
+        {"a button", [](Form5 &d) { return d.Explore->hWnd(); }},
+        {"a bar", [](Form5 &d) { return d.AlphaBlend->hWnd(); }},
+        {"the tabs", [](Form5 &d) { return d.SSTab1->hWnd(); }},
+        {"the background", [](Form5 &d) { return d.hWnd(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        startWith();
+        openDialog();
+        dialog().カーソルモード[1]->setText(QStringLiteral("カット"));
+        SetFocus(c.focus(dialog()));
+        sim().tapKey(VK_ESCAPE);
+        sim().settle();
+        EXPECT_FALSE(dialogOpen());
+        EXPECT_EQ(wheelOrder(), (std::array<int16_t, 6>{1, 8, 3, 4, 5, 6}));
+    }
+}
+
 TEST_F(SettingsTest, OtherWaysOfClosingDropTheEdits)
 {
     struct Case {

@@ -185,7 +185,7 @@ TEST_F(ToolbarTest, TrayIconRecord)
     EXPECT_EQ(record.uID, 5u);
     EXPECT_EQ(record.uFlags, 7u);
     EXPECT_EQ(record.uCallbackMessage, 512u);
-    EXPECT_STREQ(record.szTip, "Inkveil");
+    EXPECT_STREQ(record.szTip, "Inkveil: ホットキーはオフ (SetUp で選択)");
     ASSERT_NE(record.hIcon, nullptr);
     EXPECT_FALSE(record.hIcon->isNull());
     EXPECT_EQ(sim().trayAddCount, 1);

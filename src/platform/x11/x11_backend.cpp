@@ -179,6 +179,19 @@ void X11Backend::grabDesktop(QImage &into, QRect area)
     painter.fillRect(area, Qt::black);
 }
 
+void X11Backend::prepareGrab()
+{
+    if (!m_grabber)
+        m_grabber = std::make_unique<x11::DesktopGrabber>();
+    m_grabber->prepare();
+}
+
+void X11Backend::releaseGrabMemory()
+{
+    if (m_grabber)
+        m_grabber->releaseSharedMemory();
+}
+
 // ---- InputService ----------------------------------------------------------------------
 
 bool X11Backend::isKeyDown(int vk)

@@ -49,6 +49,8 @@ public:
     // ---- ScreenService ----
     QSize screenSize() const override;
     void grabDesktop(QImage &into, QRect area) override;
+    void prepareGrab() override;
+    void releaseGrabMemory() override;
     // From the toolkit's screens, which follow the X server's monitors (x11_monitors.cpp).
     Monitors monitors() const override;
     void setMonitorsListener(std::function<void()> changed) override;

@@ -10,7 +10,19 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform::x11 {
+
+namespace {
+
+// The shared segment holds a band of whole screen rows of about this many bytes, not the
+// whole screen: the screen is read band by band, each converted into the destination
+// while it is still in the cache, and the segment costs little memory between grabs.
+constexpr size_t BandBytes = size_t(4) << 20;
+
+}  // namespace
 
 struct DesktopGrabber::State {
     Display *display = nullptr;
@@ -29,8 +41,16 @@ struct DesktopGrabber::State {
         shared = SharedMemory::Unavailable;
         if (!XShmQueryExtension(display))
             return;
+        // One row first, to learn the row's length in bytes.
+        XImage *row = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment,
+                                      unsigned(screen.width()), 1);
+        if (!row)
+            return;
+        const size_t rowBytes = size_t(std::max(1, row->bytes_per_line));
+        XDestroyImage(row);
+        const int bandRows = int(std::clamp<size_t>(BandBytes / rowBytes, 1, size_t(screen.height())));
         XImage *image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &segment,
-                                        unsigned(screen.width()), unsigned(screen.height()));
+                                        unsigned(screen.width()), unsigned(bandRows));
         if (!image)
             return;
         segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(image->height),
@@ -43,6 +63,8 @@ struct DesktopGrabber::State {
         segment.readOnly = False;
         bool attached = false;
         if (segment.shmaddr != reinterpret_cast<char *>(-1)) {
+            // Its memory now, so that no grab waits for the system to hand it out.
+            std::memset(segment.shmaddr, 0, size_t(image->bytes_per_line) * size_t(image->height));
             // A server on another machine refuses the segment with an error, not a reply.
             ErrorTrap trap(display);
             XShmAttach(display, &segment);
@@ -62,32 +84,51 @@ struct DesktopGrabber::State {
         shared = SharedMemory::Ready;
     }
 
-    // Reads `area` through the shared segment, rows of `area.width()` pixels.
+    // Reads `area` through the shared segment, band by band, rows of `area.width()`
+    // pixels each.
     bool readShared(QImage &into, QRect area)
     {
         if (shared == SharedMemory::Untried)
             attachSharedMemory();
-        if (shared != SharedMemory::Ready)
+        if (shared != SharedMemory::Ready || sharedImage->bits_per_pixel < 8)
             return false;
-        // The segment holds the whole screen; a smaller request uses its start with
-        // shorter rows.
+        // A narrower request uses the segment's start with shorter rows.
         const int fullWidth = sharedImage->width, fullHeight = sharedImage->height;
         const int fullStride = sharedImage->bytes_per_line;
+        const int rowBytes = area.width() * (sharedImage->bits_per_pixel / 8);
+        const int bandRows = std::max(1, int(size_t(fullStride) * size_t(fullHeight) / size_t(rowBytes)));
         sharedImage->width = area.width();
-        sharedImage->height = area.height();
-        sharedImage->bytes_per_line = area.width() * (sharedImage->bits_per_pixel / 8);
-        // A refused request is an error, which would otherwise end the process.
-        ErrorTrap trap(display);
-        const bool answered = XShmGetImage(display, root, sharedImage, area.x(), area.y(), AllPlanes);
-        const bool ok = trap.finish() == 0 && answered;
-        if (ok)
-            store(into, sharedImage, area);
-        else
+        sharedImage->bytes_per_line = rowBytes;
+        bool ok = true;
+        for (int top = area.top(); ok && top <= area.bottom(); top += bandRows) {
+            const QRect band(area.x(), top, area.width(), std::min(bandRows, area.bottom() + 1 - top));
+            sharedImage->height = band.height();
+            // A refused request is an error, which would otherwise end the process.
+            ErrorTrap trap(display);
+            const bool answered = XShmGetImage(display, root, sharedImage, band.x(), band.y(), AllPlanes);
+            ok = trap.finish() == 0 && answered;
+            if (ok)
+                store(into, sharedImage, band);
+        }
+        if (!ok)
             qWarning("%s: the shared-memory grab failed; reading the plain way", __func__);
         sharedImage->width = fullWidth;
         sharedImage->height = fullHeight;
         sharedImage->bytes_per_line = fullStride;
         return ok;
+    }
+
+    void detachSharedMemory()
+    {
+        if (!sharedImage)
+            return;
+        XShmDetach(display, &segment);
+        XSync(display, False);
+        shmdt(segment.shmaddr);
+        sharedImage->data = nullptr;
+        XDestroyImage(sharedImage);
+        sharedImage = nullptr;
+        segment = {};
     }
 
     bool readPlain(QImage &into, QRect area)
@@ -147,13 +188,7 @@ DesktopGrabber::~DesktopGrabber()
     State &s = *m_state;
     if (!s.display)
         return;
-    if (s.sharedImage) {
-        XShmDetach(s.display, &s.segment);
-        XSync(s.display, False);
-        shmdt(s.segment.shmaddr);
-        s.sharedImage->data = nullptr;
-        XDestroyImage(s.sharedImage);
-    }
+    s.detachSharedMemory();
     XCloseDisplay(s.display);
 }
 
@@ -165,6 +200,31 @@ bool DesktopGrabber::isOpen() const
 QSize DesktopGrabber::screenSize() const
 {
     return m_state->screen;
+}
+
+void DesktopGrabber::prepare()
+{
+    State &s = *m_state;
+    if (!s.display || s.shared != State::SharedMemory::Untried)
+        return;
+    s.attachSharedMemory();
+    if (s.shared != State::SharedMemory::Ready)
+        return;
+    // One band read now, whatever it holds: the server's first writes into a new segment
+    // cost it a page fault each, which the grab would otherwise wait for.
+    ErrorTrap trap(s.display);
+    XShmGetImage(s.display, s.root, s.sharedImage, 0, 0, AllPlanes);
+    trap.finish();
+}
+
+void DesktopGrabber::releaseSharedMemory()
+{
+    State &s = *m_state;
+    if (!s.display || s.shared != State::SharedMemory::Ready)
+        return;
+    s.detachSharedMemory();
+    // Tried again at the next grab: the server took the segment once.
+    s.shared = State::SharedMemory::Untried;
 }
 
 bool DesktopGrabber::usesSharedMemory() const

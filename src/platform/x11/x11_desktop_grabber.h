@@ -1,7 +1,8 @@
 #pragma once
 // Copies the desktop's pixels from the X server: the root window through one shared
-// memory segment (MIT-SHM) that is made on the first grab and reused, or through a plain
-// image request when shared memory is not to be had (a remote display).
+// memory segment (MIT-SHM) of a band of rows, made ahead of a grab (or by it) and kept
+// until it is given back, each band converted straight into the destination; or through
+// a plain image request when shared memory is not to be had (a remote display).
 
 #include "platform/x11/x11_pixel_format.h"
 
@@ -28,8 +29,12 @@ public:
     // Copies `area` (screen coordinates) of the desktop into `into` at the same
     // coordinates. `into` is Format_RGB32; the part of `area` outside it or the screen is
     // left alone. False when the pixels could not be read (no connection, another
-    // format, the server refused): `into` is then as it was.
+    // format, the server refused): `into` may then hold part of them.
     bool grab(QImage &into, QRect area);
+    // Makes the shared segment (with its memory touched) ahead of a grab, and gives it
+    // back; the next grab or prepare makes it again.
+    void prepare();
+    void releaseSharedMemory();
 
 private:
     struct State;
