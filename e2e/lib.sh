@@ -157,8 +157,10 @@ scratch_prepare() {  # name
     unset DBUS_SESSION_BUS_ADDRESS DISPLAY
 }
 
+# AT_EXIT: what a test adds to the clean-up (run first, through eval).
 scratch_finish() {
     local status=$?
+    [ -z "${AT_EXIT:-}" ] || eval "$AT_EXIT"
     world_stop
     [ -n "${SCRATCH:-}" ] && rm -rf "$SCRATCH"
     exit "$status"
@@ -177,6 +179,32 @@ program_prepare() {  # binary artifacts
     cp "$1" "$PROGRAM_DIR/inkveil" || return 1
     export INKVEIL=$PROGRAM_DIR/inkveil
     export INKVEIL_HOME=$PROGRAM_DIR
+}
+
+# run_as_test_user NAME [CLEAN-UP]: as root a test runs the program as a system user of
+# its own, NAME, made here and removed at the end if it was made here (its processes and
+# then CLEAN-UP go first: userdel leaves a user who still runs something); otherwise as
+# the user who runs the test. Sets uid, gid and as_user, the command prefix, and lets the
+# user reach SCRATCH.
+run_as_test_user() {  # name [clean-up]
+    made_user=
+    if [ "$(id -u)" = 0 ]; then
+        user=$1
+        if ! id -u "$user" >/dev/null 2>&1; then
+            useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user" \
+                || fail "useradd could not make the user $user"
+            made_user=$user
+        fi
+        AT_EXIT="end_tracked_processes; ${2:+$2; }"'[ -z "$made_user" ] || userdel "$made_user" 2>/dev/null'
+        uid=$(id -u "$user")
+        gid=$(id -g "$user")
+        chmod 755 "$SCRATCH"
+        as_user=(setpriv --reuid="$uid" --regid="$gid" --clear-groups --)
+    else
+        uid=$(id -u)
+        gid=$(id -g)
+        as_user=()
+    fi
 }
 
 # ---- The program ---------------------------------------------------------------------

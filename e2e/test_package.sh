@@ -101,27 +101,7 @@ grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metada
 
 # ---- A user who is not root ------------------------------------------------------------------
 
-# As root the test runs the program as a system user of its own, made here and removed at
-# the end if it was made here; otherwise as the user who runs the test.
-made_user=
-if [ "$(id -u)" = 0 ]; then
-    user=inkveil-e2e
-    if ! id -u "$user" >/dev/null 2>&1; then
-        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user" \
-            || fail "useradd could not make the user $user"
-        made_user=$user
-    fi
-    # The user's processes end first: userdel leaves a user who still runs something.
-    trap 'end_tracked_processes; [ -n "$made_user" ] && userdel "$made_user" 2>/dev/null' EXIT
-    uid=$(id -u "$user")
-    gid=$(id -g "$user")
-    # The user reaches the unpacked package through the scratch folder.
-    chmod 755 "$SCRATCH"
-    as_user=(setpriv --reuid="$uid" --regid="$gid" --clear-groups --)
-else
-    uid=$(id -u)
-    as_user=()
-fi
+run_as_test_user inkveil-e2e
 home=$SCRATCH/home
 runtime=$SCRATCH/user-runtime
 mkdir -p "$home" "$runtime"

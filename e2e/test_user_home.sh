@@ -14,27 +14,8 @@ DESTDIR=$root cmake --install "$INKVEIL_BUILD_DIR" --prefix /usr >"$ARTIFACTS/in
 program=$root/usr/bin/inkveil
 [ -x "$program" ] || fail "the install should hold usr/bin/inkveil"
 
-# As root the program runs as a system user of its own, made here and removed at the end
-# if it was made here; otherwise as the user who runs the test.
-made_user=
 mounted=
-if [ "$(id -u)" = 0 ]; then
-    user=inkveil-e2e-home
-    if ! id -u "$user" >/dev/null 2>&1; then
-        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user" \
-            || fail "useradd could not make the user $user"
-        made_user=$user
-    fi
-    trap 'end_tracked_processes; [ -n "$mounted" ] && umount "$mounted"; [ -n "$made_user" ] && userdel "$made_user" 2>/dev/null' EXIT
-    uid=$(id -u "$user")
-    gid=$(id -g "$user")
-    chmod 755 "$SCRATCH"
-    as_user=(setpriv --reuid="$uid" --regid="$gid" --clear-groups --)
-else
-    uid=$(id -u)
-    gid=$(id -g)
-    as_user=()
-fi
+run_as_test_user inkveil-e2e-home '[ -z "$mounted" ] || umount "$mounted"'
 runtime=$SCRATCH/user-runtime
 mkdir -p "$runtime"
 chmod 700 "$runtime"
