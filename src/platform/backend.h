@@ -28,12 +28,15 @@ namespace platform {
 class ScreenService {
 public:
     virtual ~ScreenService() = default;
-    // Device pixels; measured by the caller once at start-up.
+    // The whole desktop's size in device pixels, as it is now: it changes when a monitor
+    // is plugged in or out (setMonitorsListener tells when).
     virtual QSize screenSize() const = 0;
-    // Copies the desktop's pixels of `area` (screen coordinates) into `into` at the
-    // same coordinates. `into` is screen-sized Format_RGB32 and is reused by the caller.
-    // Where the desktop cannot be read, the area is black, never what `into` held before.
-    virtual void grabDesktop(QImage &into, QRect area) = 0;
+    // Copies the desktop's pixels of `area` (desktop coordinates) into `into`, whose
+    // top-left pixel shows the desktop's point `intoOrigin`: a capture on one monitor
+    // grabs into a picture of that monitor. `into` is Format_RGB32 and is reused by the
+    // caller. Where the desktop cannot be read, the area is black, never what `into` held
+    // before.
+    virtual void grabDesktop(QImage &into, QRect area, QPoint intoOrigin) = 0;
     // What a grab needs beyond `into` (a buffer shared with the display server, say):
     // made ready ahead of a grab, so that the grab pays for none of it, and given back
     // when no grab is near. A grab without preparation still works.

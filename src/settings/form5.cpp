@@ -7,6 +7,7 @@
 #include "palette/palette_pictures.h"
 #include "palette/window_places.h"
 #include "platform/form_style.h"
+#include "platform/screen_area.h"
 #include "toolbar/form1.h"
 
 #include <QWidget>
@@ -53,11 +54,22 @@ Qt::WindowFlags Form5::windowFlags() const
 // the opacity to the toolbar.
 void Form5::Form_Load()
 {
-    // Just below the toolbar, and wholly on the screen: a toolbar near an edge (or a place
-    // from a hand-edited file) would leave the close picture and tabs out of reach.
-    const QPoint place = palette::placeOnScreen(shared.MainFormLeftPx, int64_t(shared.MainFormTopPx) + 50,
-                                                QSize(220, 296),
-                                                QSize(Screen::WidthPixels(), Screen::HeightPixels()));
+    // Just below the toolbar, and wholly on its monitor (during a capture, on the captured
+    // one): a toolbar near an edge (or a place from a hand-edited file) would leave the
+    // close picture and tabs out of reach. The toolbar's place is the desktop's; a
+    // capture's screen starts at its monitor's corner.
+    const QSize size(220, 296);
+    const QPoint origin = platform::screenOrigin();
+    const int64_t wantedLeft = int64_t(shared.MainFormLeftPx) - origin.x();
+    const int64_t wantedTop = int64_t(shared.MainFormTopPx) + 50 - origin.y();
+    const QRect monitor = Screen::isOneMonitor()
+        ? QRect(0, 0, Screen::WidthPixels(), Screen::HeightPixels())
+        : Screen::monitorOf(QRect(int(std::clamp<int64_t>(wantedLeft, INT32_MIN / 2, INT32_MAX / 2)),
+                                  int(std::clamp<int64_t>(wantedTop, INT32_MIN / 2, INT32_MAX / 2)),
+                                  size.width(), size.height()));
+    const QPoint place = palette::placeOnScreen(wantedLeft - monitor.x(), wantedTop - monitor.y(), size,
+                                                monitor.size())
+        + monitor.topLeft();
     Move(place.x() * Screen::TwipsPerPixelX(), place.y() * Screen::TwipsPerPixelY(),
          220 * Screen::TwipsPerPixelX(), 296 * Screen::TwipsPerPixelY());
 

@@ -256,14 +256,23 @@ void Form1::mnu_表示_Click()
     // A toolbar parked off-screen, or saved in that state, comes back at the top edge.
     if (shared.MainFormTopPx < -8)
         shared.MainFormTopPx = 0;
-    // No saved position: the centre of the screen, halves to the even neighbour.
+    // No saved position: the centre of the primary monitor, halves to the even neighbour.
     if (shared.MainFormLeftPx == 0 && shared.MainFormTopPx == 0) {
+        const QRect primary = Screen::primaryMonitor();
         shared.MainFormLeftPx =
-            raster::nearest((shared.ScreenWidthPx - toolbar::WindowWidthPx) / 2.0);
+            primary.x() + raster::nearest((primary.width() - toolbar::WindowWidthPx) / 2.0);
         shared.MainFormTopPx =
-            raster::nearest((shared.ScreenHeightPx - toolbar::WindowHeightPx) / 2.0);
+            primary.y() + raster::nearest((primary.height() - toolbar::WindowHeightPx) / 2.0);
     }
-    placeAt(shared.MainFormLeftPx, shared.MainFormTopPx);
+    // A place on a monitor that is gone shows on the primary one; the saved place stays
+    // what it was, for the day the projector is back.
+    const QRect saved(shared.MainFormLeftPx, shared.MainFormTopPx, toolbar::WindowWidthPx,
+                      toolbar::WindowHeightPx);
+    const QRect shown = Screen::placeSaved(saved);
+    placeAt(shown.x(), shown.y());
+    m_shownAwayFromSaved.reset();
+    if (shown != saved)
+        m_shownAwayFromSaved = ShownAwayFromSaved{saved.topLeft(), shown.topLeft()};
 
     shared.MainFormHidden = 0;
     Show();
@@ -362,6 +371,10 @@ void Form1::SaveMainFormPosition()
     GetWindowRect(hWnd(), &rect);
     shared.MainFormLeftPx = rect.left;
     shared.MainFormTopPx = rect.top;
+    if (m_shownAwayFromSaved && m_shownAwayFromSaved->shown == QPoint(rect.left, rect.top)) {
+        shared.MainFormLeftPx = m_shownAwayFromSaved->saved.x();
+        shared.MainFormTopPx = m_shownAwayFromSaved->saved.y();
+    }
     SaveSettings();
 }
 

@@ -31,11 +31,14 @@ void Form1::bufferClicked(int number)
     focusText1();
     if (GetAsyncKeyState(VK_RBUTTON) != 0) {
         bufferFilled = -1;
+        takeMonitorUnderPointer();
         setVisible(false);
         Sleep(300);
         copyScreenInto(buffer);
+        Screen::useWholeDesktop();
         setVisible(true);
     } else if (bufferFilled != 0) {
+        takeMonitorUnderPointer();
         setVisible(false);
         forms::unloadAndDrop(forms::Form5);
         Sleep(100);
@@ -53,6 +56,7 @@ void Form1::bufferClicked(int number)
 void Form1::ホワイトボード_Click()
 {
     focusText1();
+    takeMonitorUnderPointer();
     setVisible(false);
     forms::unloadAndDrop(forms::Form5);
     Sleep(100);

@@ -44,7 +44,8 @@ public:
 
     // ---- Script: the monitors ----
     // Replaces the monitor layout (at first one monitor of the screen's size) and tells
-    // the program, as a desktop does when a projector is plugged in or out.
+    // the program, as a desktop does when a projector is plugged in or out. The screen
+    // grows to hold the monitors; it never shrinks.
     void setMonitors(Monitors monitors);
 
     // ---- Script: physical input, applied now (messages queue until the program yields) ----
@@ -124,7 +125,7 @@ public:
 
     // ---- Backend ----
     QSize screenSize() const override { return m_screen; }
-    void grabDesktop(QImage &into, QRect area) override;
+    void grabDesktop(QImage &into, QRect area, QPoint intoOrigin) override;
     Monitors monitors() const override;
     void setMonitorsListener(std::function<void()> changed) override
     {

@@ -48,11 +48,13 @@ public:
 
     // ---- ScreenService ----
     QSize screenSize() const override;
-    void grabDesktop(QImage &into, QRect area) override;
+    void grabDesktop(QImage &into, QRect area, QPoint intoOrigin) override;
     void prepareGrab() override;
     void releaseGrabMemory() override;
     // From the toolkit's screens, which follow the X server's monitors (x11_monitors.cpp).
     Monitors monitors() const override;
+    // Reads the desktop's size again after a change of the monitors.
+    void desktopResized();
     void setMonitorsListener(std::function<void()> changed) override;
 
     // ---- InputService ----

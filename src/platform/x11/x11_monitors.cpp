@@ -4,6 +4,8 @@
 
 #include "platform/x11/x11_backend.h"
 
+#include "platform/x11/x11_desktop_grabber.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -19,6 +21,18 @@ Monitors X11Backend::monitors() const
     return result.empty() ? Backend::monitors() : result;
 }
 
+// The root window may have grown or shrunk with the monitors. The grab's connection
+// learnt the old size when it opened, and its shared segment is cut to it, so a grab
+// after the change opens a new one; that connection tells the new size.
+void X11Backend::desktopResized()
+{
+    auto grabber = std::make_unique<x11::DesktopGrabber>();
+    if (!grabber->isOpen())
+        return;
+    m_screen = grabber->screenSize();
+    m_grabber = std::move(grabber);
+}
+
 void X11Backend::setMonitorsListener(std::function<void()> changed)
 {
     m_monitorsListener = std::move(changed);
@@ -29,6 +43,7 @@ void X11Backend::setMonitorsListener(std::function<void()> changed)
     // list while its signal runs.
     auto notify = [this] {
         QTimer::singleShot(0, m_monitorsWatch, [this] {
+            desktopResized();
             if (m_monitorsListener)
                 m_monitorsListener();
         });
