@@ -9,6 +9,7 @@
 #include "platform/form_style.h"
 #include "platform/screen_area.h"
 #include "toolbar/form1.h"
+#include "toolbar/toolbar_pictures.h"
 
 #include <QWidget>
 
@@ -62,11 +63,16 @@ void Form5::Form_Load()
     const QPoint origin = platform::screenOrigin();
     const int64_t wantedLeft = int64_t(shared.MainFormLeftPx) - origin.x();
     const int64_t wantedTop = int64_t(shared.MainFormTopPx) + 50 - origin.y();
+    // The toolbar's monitor: the one that holds the toolbar's centre (clamped so that a
+    // hand-edited place cannot overflow).
+    const auto clamped = [](int64_t value) {
+        return int(std::clamp<int64_t>(value, INT32_MIN / 2, INT32_MAX / 2));
+    };
+    const QRect toolbarRect(clamped(wantedLeft), clamped(int64_t(shared.MainFormTopPx) - origin.y()),
+                            toolbar::WindowWidthPx, toolbar::WindowHeightPx);
     const QRect monitor = Screen::isOneMonitor()
         ? QRect(0, 0, Screen::WidthPixels(), Screen::HeightPixels())
-        : Screen::monitorOf(QRect(int(std::clamp<int64_t>(wantedLeft, INT32_MIN / 2, INT32_MAX / 2)),
-                                  int(std::clamp<int64_t>(wantedTop, INT32_MIN / 2, INT32_MAX / 2)),
-                                  size.width(), size.height()));
+        : Screen::monitorOf(toolbarRect);
     const QPoint place = palette::placeOnScreen(wantedLeft - monitor.x(), wantedTop - monitor.y(), size,
                                                 monitor.size())
         + monitor.topLeft();

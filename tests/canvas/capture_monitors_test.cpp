@@ -112,6 +112,27 @@ TEST_F(MonitorsTest, CaptureTakesTheMonitorUnderThePointer)
         EXPECT_EQ(palette().hWnd()->rect, expected);
         ASSERT_TRUE(sim().confinement.has_value());
         EXPECT_EQ(*sim().confinement, expected);
+
+        // The printed page is the monitor's picture, fitted by its own proportions.
+        sim().setPrintableArea(QSize(4760, 6814));
+        palette().プリントアウト_Click();
+        ASSERT_EQ(sim().printedPages.size(), 1u);
+        const auto &printed = sim().printedPages.front().pictures;
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed.front().picture.size(), c.captured.size());
+        EXPECT_NEAR(printed.front().target.height() / printed.front().target.width(),
+                    double(c.captured.height()) / c.captured.width(), 0.001);
+        ASSERT_FALSE(paletteOpen());
+
+        // A cut range is centred on the monitor.
+        const QRgb cutCorner = canvas().Picture1->Image().pixel(10, 20);
+        canvas().RangeX1 = 10 * 15;
+        canvas().RangeY1 = 20 * 15;
+        canvas().RangeX2 = 110 * 15;
+        canvas().RangeY2 = 70 * 15;
+        canvas().CentreCutRange();
+        const QPoint centred((c.captured.width() - 100) / 2, (c.captured.height() - 50) / 2);
+        EXPECT_EQ(canvas().Picture1->Image().pixel(centred) | 0xff000000u, cutCorner | 0xff000000u);
         restart();
     }
 }
@@ -184,6 +205,30 @@ TEST_F(MonitorsTest, ToolbarOpensOnAMonitor)
         EXPECT_EQ(toolbar().hWnd()->rect.topLeft(), c.shown);
         toolbar().SaveMainFormPosition();
         EXPECT_EQ(QPoint(shared.MainFormLeftPx, shared.MainFormTopPx), c.stored);
+        restart();
+    }
+}
+
+// The settings dialog opens below the toolbar, wholly on the toolbar's monitor: never
+// across the seam.
+TEST_F(MonitorsTest, SettingsDialogStaysOnTheToolbarsMonitor)
+{
+    struct Case {
+        const char *name;
+        int toolbarLeft;
+        QPoint dialog;
+    };
+    const Case cases[] = {
+        {"on the left monitor, near the seam", 1200, {1060, 50}},
+        {"on the right monitor, near the seam", 1290, {1290, 50}},
+        {"on the right monitor, at its right edge", 2410, {2340, 50}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startOn(SideBySide, {{LineShowMainAtStartup, 1}, {1, c.toolbarLeft}});
+        toolbar().設定_Click();
+        ASSERT_NE(forms::Form5, nullptr);
+        EXPECT_EQ(forms::Form5->hWnd()->rect, QRect(c.dialog, QSize(220, 296)));
         restart();
     }
 }
