@@ -8,6 +8,7 @@
 #include "app/picture_folders.h"
 #include "app/shared_state.h"
 #include "canvas/form2.h"
+#include "canvas/saved_pictures.h"
 #include "platform/language.h"
 #include "settings/form5.h"
 
@@ -42,7 +43,7 @@ void Form1::bufferClicked(int number)
         setVisible(false);
         forms::unloadAndDrop(forms::Form5);
         Sleep(100);
-        store.Picture1.setPicture(buffer.Image());
+        saved_pictures::putOnPage(store.Picture1, buffer.Image());
         Timer1.setEnabled(false);
         openCanvas();
     } else {

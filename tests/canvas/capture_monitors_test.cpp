@@ -209,6 +209,52 @@ TEST_F(MonitorsTest, ToolbarOpensOnAMonitor)
     }
 }
 
+// A buffer stored on one monitor and opened on another shows as a picture of another
+// size does: at its own size, centred on the first capture's grey, or cut evenly.
+TEST_F(MonitorsTest, BufferFromAnotherMonitorIsCentred)
+{
+    struct Case {
+        const char *name;
+        QPoint storedAt;
+        QPoint shownAt;
+        QRect shownOn;
+        QPoint bufferCorner;  // where the buffer's top-left pixel shows on the canvas
+    };
+    const Case cases[] = {
+        {"smaller onto larger", {2000, 100}, {100, 100}, {0, 0, 1920, 1080}, {448, 156}},
+        {"larger onto smaller", {100, 100}, {2000, 100}, {1920, 0, 1024, 768}, {-448, -156}},
+        {"same monitor", {100, 100}, {200, 200}, {0, 0, 1920, 1080}, {0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startOn(PanelAndSmaller);
+        const QRect storedOn = platform::monitorAt(PanelAndSmaller, c.storedAt).geometry;
+        sim().mouseMove(c.storedAt);
+        sim().mouseDown(2);
+        toolbar().バッファ1_Click();
+        sim().mouseUp(2);
+        sim().advance(400);
+        ASSERT_FALSE(capturing());
+        EXPECT_EQ(Screen::WidthPixels(), sim().screenSize().width()) << "the whole desktop again";
+        const QImage stored = forms::store().ScreenBF1.Image();
+        ASSERT_EQ(stored.size(), storedOn.size());
+
+        sim().mouseMove(c.shownAt);
+        toolbar().バッファ1_Click();
+        sim().advance(200);
+        ASSERT_TRUE(capturing());
+        EXPECT_EQ(canvas().hWnd()->rect, c.shownOn);
+        const QImage shown = canvas().Picture1->Image();
+        ASSERT_EQ(shown.size(), c.shownOn.size());
+        // The pixel of the buffer at the canvas's centre, and the grey around a smaller one.
+        const QPoint centre(c.shownOn.width() / 2, c.shownOn.height() / 2);
+        EXPECT_EQ(shown.pixel(centre) | 0xff000000u, stored.pixel(centre - c.bufferCorner) | 0xff000000u);
+        if (c.bufferCorner.x() > 0)
+            EXPECT_EQ(shown.pixel(0, 0) | 0xff000000u, qRgb(224, 224, 224));
+        restart();
+    }
+}
+
 // The settings dialog opens below the toolbar, wholly on the toolbar's monitor: never
 // across the seam.
 TEST_F(MonitorsTest, SettingsDialogStaysOnTheToolbarsMonitor)
