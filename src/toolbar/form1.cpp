@@ -265,14 +265,19 @@ void Form1::mnu_表示_Click()
             primary.y() + raster::nearest((primary.height() - toolbar::WindowHeightPx) / 2.0);
     }
     // A place on a monitor that is gone shows on the primary one; the saved place stays
-    // what it was, for the day the projector is back.
-    const QRect saved(shared.MainFormLeftPx, shared.MainFormTopPx, toolbar::WindowWidthPx,
+    // what it was, for the day the projector is back. (A place near the 32-bit limits,
+    // from a hand-edited file, is on no monitor: it is measured halved, so that its
+    // centre cannot overflow.)
+    const auto measurable = [](int32_t px) { return std::clamp(px, INT32_MIN / 2, INT32_MAX / 2); };
+    const QPoint saved(shared.MainFormLeftPx, shared.MainFormTopPx);
+    const QRect probe(measurable(saved.x()), measurable(saved.y()), toolbar::WindowWidthPx,
                       toolbar::WindowHeightPx);
-    const QRect shown = Screen::placeSaved(saved);
+    const QRect placed = Screen::placeSaved(probe);
+    const QPoint shown = placed == probe ? saved : placed.topLeft();
     placeAt(shown.x(), shown.y());
     m_shownAwayFromSaved.reset();
     if (shown != saved)
-        m_shownAwayFromSaved = ShownAwayFromSaved{saved.topLeft(), shown.topLeft()};
+        m_shownAwayFromSaved = ShownAwayFromSaved{saved, shown};
 
     shared.MainFormHidden = 0;
     Show();

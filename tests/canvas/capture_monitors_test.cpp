@@ -195,6 +195,9 @@ TEST_F(MonitorsTest, ToolbarOpensOnAMonitor)
         {"saved on the right monitor", SideBySide, {1500, 0}, {1500, 0}, {1500, 0}},
         {"saved on a monitor that is gone", leftOnly, {1500, 0}, {565, 381}, {1500, 0}},
         {"saved left of every monitor", SideBySide, {-400, 0}, {565, 381}, {-400, 0}},
+        {"saved at the largest left", SideBySide, {2147483647, 0}, {565, 381}, {2147483647, 0}},
+        {"saved at the smallest left", SideBySide, {-2147483647 - 1, 0}, {565, 381},
+         {-2147483647 - 1, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
