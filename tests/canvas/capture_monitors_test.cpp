@@ -252,8 +252,9 @@ TEST_F(MonitorsTest, BufferFromAnotherMonitorIsCentred)
         // The pixel of the buffer at the canvas's centre, and the grey around a smaller one.
         const QPoint centre(c.shownOn.width() / 2, c.shownOn.height() / 2);
         EXPECT_EQ(shown.pixel(centre) | 0xff000000u, stored.pixel(centre - c.bufferCorner) | 0xff000000u);
-        if (c.bufferCorner.x() > 0)
+        if (c.bufferCorner.x() > 0) {
             EXPECT_EQ(shown.pixel(0, 0) | 0xff000000u, qRgb(224, 224, 224));
+        }
         restart();
     }
 }
