@@ -78,7 +78,9 @@ double nowMs()
 struct Desk {
     Display *display = nullptr;
     Window root = 0;
-    int width = 0, height = 0;
+    // The area the canvas covers: the whole screen, or the monitor FIRST_PAINT_AREA
+    // ("WxH+X+Y") names when the screen is split into monitors.
+    int x = 0, y = 0, width = 0, height = 0;
     int damageEvent = 0;
     Damage damage = 0;
     Display *recording = nullptr;
@@ -156,7 +158,7 @@ bool coversScreen(const Desk &screen, Window window)
     // The window may be gone by the time it is asked about.
     if (!XGetGeometry(screen.display, window, &root, &x, &y, &width, &height, &border, &depth))
         return false;
-    return x == 0 && y == 0 && int(width) == screen.width && int(height) == screen.height;
+    return x == screen.x && y == screen.y && int(width) == screen.width && int(height) == screen.height;
 }
 
 void tap(Desk &screen, KeySym symbol)
@@ -173,9 +175,9 @@ struct Coverage {
     Region region = XCreateRegion();
     ~Coverage() { XDestroyRegion(region); }
     void add(const XRectangle &area) { XUnionRectWithRegion(const_cast<XRectangle *>(&area), region, region); }
-    bool covers(int width, int height) const
+    bool covers(int x, int y, int width, int height) const
     {
-        return XRectInRegion(region, 0, 0, unsigned(width), unsigned(height)) == RectangleIn;
+        return XRectInRegion(region, x, y, unsigned(width), unsigned(height)) == RectangleIn;
     }
 };
 
@@ -256,7 +258,7 @@ std::optional<Press> capture(Desk &screen, Trigger &trigger, Window &canvas)
             if (!firstPaint)
                 firstPaint = at - start;
             coverage.add(damage.area);
-            if (coverage.covers(screen.width, screen.height))
+            if (coverage.covers(screen.x, screen.y, screen.width, screen.height))
                 return Press{*firstPaint, at - start, g_grabAt > 0 ? g_grabAt - start : -1};
         }
     }
@@ -318,6 +320,8 @@ int main(int argc, char *argv[])
     screen.root = DefaultRootWindow(screen.display);
     screen.width = DisplayWidth(screen.display, DefaultScreen(screen.display));
     screen.height = DisplayHeight(screen.display, DefaultScreen(screen.display));
+    if (const char *area = std::getenv("FIRST_PAINT_AREA"))
+        std::sscanf(area, "%dx%d+%d+%d", &screen.width, &screen.height, &screen.x, &screen.y);
     XSelectInput(screen.display, screen.root, SubstructureNotifyMask);
     // Raw rectangles: one event per drawing, none merged away or held back.
     screen.damage = XDamageCreate(screen.display, screen.root, XDamageReportRawRectangles);

@@ -26,6 +26,8 @@ presses=${3:-3}
 shift $(($# < 3 ? $# : 3))
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 3840x2160)
+# A size of the form 3840x1080/2 is that screen split into two monitors side by side
+# (`xrandr --setmonitor`), with the pointer on the right one: a capture covers only it.
 binary=$(realpath "$build/inkveil")
 client=$(realpath "$build/bench/first_paint")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -55,7 +57,16 @@ samples=$SCRATCH/samples
 : >"$samples"
 for size in "${sizes[@]}"; do
     unset DISPLAY
-    world_start "$size" with-tray || give_up "no desktop at $size"
+    screen=${size%/2}
+    world_start "$screen" with-tray || give_up "no desktop at $size"
+    unset FIRST_PAINT_AREA
+    if [ "$screen" != "$size" ]; then
+        half=$((${screen%x*} / 2))x${screen#*x}
+        xrandr --setmonitor '*L' "${half%x*}/254x${screen#*x}/143+0+0" screen >/dev/null \
+            && xrandr --setmonitor R "${half%x*}/254x${screen#*x}/143+${half%x*}+0" none >/dev/null \
+            || give_up "the screen could not be split at $size"
+        export FIRST_PAINT_AREA="$half+${half%x*}+0"
+    fi
     xsetroot -solid '#6496c8'
     for ((start = 1; start <= starts; start++)); do
         write_settings 13=1   # the Home hotkey on
@@ -63,6 +74,7 @@ for size in "${sizes[@]}"; do
         pid=$INKVEIL_PID
         wait_for "[ \"\$(tray_icon_count)\" -eq 1 ]" 10 || give_up "the program did not come up at $size"
         sleep 1   # start-up work is done before the first press
+        [ -z "${FIRST_PAINT_AREA:-}" ] || move_to $((${screen%x*} * 3 / 4)) $((${screen#*x} / 2))
         "$client" "$presses" >"$SCRATCH/run.txt" 2>"$SCRATCH/run.err" \
             || give_up "at $size, start $start: $(cat "$SCRATCH/run.err")"
         waits=$(awk '$1 == "waits_ms" { print $2 }' "$SCRATCH/run.txt")

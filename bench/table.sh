@@ -7,6 +7,7 @@
 #     program from outside by first_paint.sh (its output is shown): the median of the
 #     later captures with its range, beyond the program's fixed waits (its two 50 ms
 #     sleeps, as this machine keeps them), also split at the program's screen read,
+#     and on one 1920x1080 monitor of a 3840x1080 screen split in two beside it,
 #     which the X server's RECORD extension shows. The floor is screen_floor's: XShmGetImage of
 #     the screen plus one memcpy of it into fresh, never touched memory (and into reused
 #     memory, in brackets);
@@ -177,14 +178,14 @@ idle_rss_2160=$idle_rss after_rss_2160=$after_rss passes_2160=$passes stroke_mb_
 
 # ---- The capture's latency, from outside -------------------------------------------
 
-bash "$here/first_paint.sh" "$build" | tee "$SCRATCH/first-paint.txt"
+bash "$here/first_paint.sh" "$build" 10 3 1920x1080 3840x2160 3840x1080/2 | tee "$SCRATCH/first-paint.txt"
 [ "${PIPESTATUS[0]}" -eq 0 ] || give_up "first_paint.sh failed"
 # figure SIZE KIND NAME: "median min max"
 figure() {
     awk -v s="$1" -v k="$2" -v n="$3" '$1 == "figure" && $2 == s && $3 == k && $4 == n { print $5, $6, $7 }' \
         "$SCRATCH/first-paint.txt"
 }
-for size in 1920x1080 3840x2160; do
+for size in 1920x1080 3840x2160 3840x1080/2; do
     for what in "later beyond" "later first_paint" "first first_paint"; do
         # shellcheck disable=SC2086
         [ -n "$(figure $size $what)" ] || give_up "no $what figure at $size"
@@ -265,6 +266,16 @@ latency_row() {  # size target
         row "  key to screen read / read to paint, beyond each wait" "${to_grab[0]} / ${after_grab[0]} ms" "" "" "" ""
     fi
 }
+# A capture on one monitor of a desktop of two costs what one of a screen that size does.
+monitor_row() {
+    local monitor screen ratio
+    read -r -a monitor < <(figure 3840x1080/2 later beyond)
+    read -r -a screen < <(figure 1920x1080 later beyond)
+    ratio=$(awk -v m="${monitor[0]}" -v s="${screen[0]}" 'BEGIN { printf "%.2f", m / s }')
+    row "one 1920x1080 monitor of 3840x1080 vs a 1920x1080 screen" \
+        "${monitor[0]} vs ${screen[0]} ms (${ratio}x)" "<= 1.10x (noise)" "$(verdict "$ratio" 1.10)" \
+        "beyond the waits, later captures" ""
+}
 first_row() {  # size
     local size=$1 first later ratio
     read -r -a first < <(figure "$size" first first_paint)
@@ -281,6 +292,7 @@ row "" "now" "target" "verdict" "floor" "peers"
 row "--------------------------------------------------------" "------------------------------" "------------------------" "-------" "--------------------------------------------" "-----"
 latency_row 1920x1080 2.5
 latency_row 3840x2160 6
+monitor_row
 row "full-screen memcpy passes in one capture, 1080p / 4K" "$passes_1080 / $passes_2160" "<= 2 (conversion too)" \
     "$(both "$(verdict "$passes_1080" 2)" "$(verdict "$passes_2160" 2)")" "1 (the server's read)" ""
 first_row 1920x1080

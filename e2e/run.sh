@@ -37,7 +37,9 @@ export LANG=${LANG:-C.UTF-8}
 # A test of a desktop without a tray host says so on a line of its own: "# world: no-tray".
 tray=with-tray
 grep -qx '# world: no-tray' "$script" && tray=no-tray
-world_start 1920x1080 "$tray" || exit 1
+# A test of another screen size says so too: "# world: 2560x800".
+size=$(sed -n -e 's/^# world: \([0-9]*x[0-9]*\)$/\1/p' "$script" | head -n 1)
+world_start "${size:-1920x1080}" "$tray" || exit 1
 note "$name on display $DISPLAY, program in $PROGRAM_DIR, artifacts in $ARTIFACTS"
 
 (

@@ -6,6 +6,7 @@
 #include "app/user_folders.h"
 #include "platform/forms.h"
 #include "platform/language.h"
+#include "platform/screen_area.h"
 #include "toolbar/form1.h"
 
 #include <QDir>
@@ -57,7 +58,9 @@ void Main()
     QDir::setCurrent(App::Path());
     removeStaleTemporaries();
 
-    // Measured once: a later change of the display resolution is not noticed.
+    // Measured again at each capture's start, on the monitor it is on; a window left on a
+    // monitor that goes away moves to the primary one.
+    platform::followMonitorChanges();
     shared.ScreenWidthPx =
         int16_t(Screen::WidthPixels());
     shared.ScreenHeightPx =

@@ -32,7 +32,8 @@ constexpr int16_t ModeMagnifierReady = 101;  // a middle click saved the screen 
 constexpr int16_t ModeMagnified = 104;       // the 2x view is shown
 
 struct SharedState {
-    // ---- Screen metrics, measured once by Main ----
+    // ---- Screen metrics: the desktop's, measured by Main, then the monitor's of each
+    // capture, measured at its start ----
     int16_t ScreenWidthPx = 0;    // the screen's size in pixels
     int16_t ScreenHeightPx = 0;
 

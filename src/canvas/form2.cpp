@@ -333,6 +333,9 @@ void Form2::Form_Unload(int16_t &cancel)
         forms::Form1->Timer1.countPressesFrom(*FirstPressAfterCapture);
     }
     SetCursorPos(CursorPos.x, CursorPos.y);
+    // The capture's monitor was the screen until here; the toolbar and the settings
+    // dialog live on the whole desktop.
+    Screen::useWholeDesktop();
     MouseWheel::UnhookWheel();
     windows::holdKeyboard(nullptr);
     // The display is switched on whatever it was before the capture.

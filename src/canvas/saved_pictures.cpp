@@ -52,6 +52,28 @@ bool step(Direction direction, const StringList &names, int16_t &firstLoadDone)
     return true;
 }
 
+void putOnPage(PictureBox &page, const QImage &picture)
+{
+    const int32_t width = picture.width() * Screen::TwipsPerPixelX();
+    const int32_t height = picture.height() * Screen::TwipsPerPixelY();
+
+    // A blank page of the screen's size in the first capture's grey, the picture centred
+    // on it at its own size (cut evenly on all sides when larger).
+    page.setAutoRedraw(true);
+    if (picture.size() == QSize(Screen::WidthPixels(), Screen::HeightPixels())) {
+        // A picture of the screen's size covers the whole page: it becomes the page as it
+        // is. The pixels are the same; a full-screen fill and a full-screen copy, each
+        // into memory just allocated, are saved.
+        page.Move(0, 0, Screen::Width(), Screen::Height());
+        page.setPicture(picture);
+    } else {
+        page.clearPicture();
+        page.Move(0, 0, Screen::Width(), Screen::Height());
+        page.PaintPicture(picture, float((Screen::Width() - width) / 2.0),
+                          float((Screen::Height() - height) / 2.0), float(width), float(height));
+    }
+}
+
 bool show(const QString &name, Snapshot snapshot)
 {
     // Each file is read once: the picture's size comes with its pixels.
@@ -60,24 +82,8 @@ bool show(const QString &name, Snapshot snapshot)
     if (!picture || !forms::Form2 || !forms::Form2->Picture1)
         return false;
     Form3 &store = forms::store();
-    const int32_t width = picture->width() * Screen::TwipsPerPixelX();
-    const int32_t height = picture->height() * Screen::TwipsPerPixelY();
-
-    // A blank page of the screen's size in the first capture's grey, the picture centred
-    // on it at its own size (cut evenly on all sides when larger).
     PictureBox &page = store.Picture1;
-    if (picture->size() == QSize(Screen::WidthPixels(), Screen::HeightPixels())) {
-        // A picture of the screen's size covers the whole page: it becomes the page as it
-        // is. The pixels are the same; a full-screen fill and a full-screen copy, each
-        // into memory just allocated, are saved.
-        page.Move(0, 0, Screen::Width(), Screen::Height());
-        page.setPicture(*picture);
-    } else {
-        page.clearPicture();
-        page.Move(0, 0, Screen::Width(), Screen::Height());
-        page.PaintPicture(*picture, float((Screen::Width() - width) / 2.0),
-                          float((Screen::Height() - height) / 2.0), float(width), float(height));
-    }
+    putOnPage(page, *picture);
 
     PictureBox &canvas = *forms::Form2->Picture1;
     canvas.setPicture(page.Image());

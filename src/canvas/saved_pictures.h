@@ -19,6 +19,12 @@ enum class Direction { Previous, Next };
 // list is empty.
 bool step(Direction direction, const StringList &names, int16_t &firstLoadDone);
 
+// `picture` on `page` (the first capture's picture box): as it is when it has the
+// screen's size, else centred at its own size on a screen-sized page of the page's grey
+// (cut evenly on all sides when larger). A buffer stored on one monitor and opened on
+// another of another size is shown this way too.
+void putOnPage(PictureBox &page, const QImage &picture);
+
 // Which way the snapshot under the palette learns the shown picture.
 enum class Snapshot { FromStore, FromCanvas };
 

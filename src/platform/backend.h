@@ -6,6 +6,8 @@
 // capability a call needs; only main.cpp and the tests name a concrete backend or the
 // whole of one.
 
+#include "platform/monitors.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QPoint>
@@ -26,17 +28,26 @@ namespace platform {
 class ScreenService {
 public:
     virtual ~ScreenService() = default;
-    // Device pixels; measured by the caller once at start-up.
+    // The whole desktop's size in device pixels, as it is now: it changes when a monitor
+    // is plugged in or out (setMonitorsListener tells when).
     virtual QSize screenSize() const = 0;
-    // Copies the desktop's pixels of `area` (screen coordinates) into `into` at the
-    // same coordinates. `into` is screen-sized Format_RGB32 and is reused by the caller.
-    // Where the desktop cannot be read, the area is black, never what `into` held before.
-    virtual void grabDesktop(QImage &into, QRect area) = 0;
+    // Copies the desktop's pixels of `area` (desktop coordinates) into `into`, whose
+    // top-left pixel shows the desktop's point `intoOrigin`: a capture on one monitor
+    // grabs into a picture of that monitor. `into` is Format_RGB32 and is reused by the
+    // caller. Where the desktop cannot be read, the area is black, never what `into` held
+    // before.
+    virtual void grabDesktop(QImage &into, QRect area, QPoint intoOrigin) = 0;
     // What a grab needs beyond `into` (a buffer shared with the display server, say):
     // made ready ahead of a grab, so that the grab pays for none of it, and given back
     // when no grab is near. A grab without preparation still works.
     virtual void prepareGrab() {}
     virtual void releaseGrabMemory() {}
+    // The desktop's monitors as they are now, in device pixels (never empty: one monitor
+    // of the screen's size where the desktop tells nothing more).
+    virtual Monitors monitors() const { return {{QRect(QPoint(0, 0), screenSize()), true}}; }
+    // `changed` runs after each change of the monitors or of the screen's size: a
+    // projector plugged in or out, a panel turned. One listener; an empty one ends it.
+    virtual void setMonitorsListener(std::function<void()> changed) {}
 };
 
 // Physical key and button state (virtual-key codes), the cursor, synthetic keys.

@@ -1,6 +1,7 @@
 #include "platform/forms.h"
 
 
+#include "platform/screen_area.h"
 #include "platform/windows.h"
 #include "raster/raster.h"
 
@@ -162,12 +163,12 @@ void Form::setVisible(bool visible)
 
 int32_t Form::Left() const
 {
-    return m_loaded ? twipsFromPixels(m_window->rect.x()) : 0;
+    return m_loaded ? twipsFromPixels(platform::screenFromDesktop(m_window->rect.topLeft()).x()) : 0;
 }
 
 int32_t Form::Top() const
 {
-    return m_loaded ? twipsFromPixels(m_window->rect.y()) : 0;
+    return m_loaded ? twipsFromPixels(platform::screenFromDesktop(m_window->rect.topLeft()).y()) : 0;
 }
 
 int32_t Form::Width() const
@@ -184,7 +185,7 @@ void Form::setLeft(int32_t twips)
 {
     Load();
     QRect rect = m_window->rect;
-    rect.moveLeft(pixelsFromTwips(twips));
+    rect.moveLeft(pixelsFromTwips(twips) + platform::screenOrigin().x());
     windows::setRect(m_window, rect);
 }
 
@@ -192,7 +193,7 @@ void Form::setTop(int32_t twips)
 {
     Load();
     QRect rect = m_window->rect;
-    rect.moveTop(pixelsFromTwips(twips));
+    rect.moveTop(pixelsFromTwips(twips) + platform::screenOrigin().y());
     windows::setRect(m_window, rect);
 }
 
@@ -215,9 +216,10 @@ void Form::setHeight(int32_t twips)
 void Form::Move(int32_t left, int32_t top, int32_t width, int32_t height)
 {
     Load();
-    windows::setRect(m_window, QRect(pixelsFromTwips(left), pixelsFromTwips(top),
-                                     std::max(pixelsFromTwips(width), 0),
-                                     std::max(pixelsFromTwips(height), 0)));
+    const QPoint topLeft =
+        platform::desktopFromScreen(QPoint(pixelsFromTwips(left), pixelsFromTwips(top)));
+    windows::setRect(m_window, QRect(topLeft, QSize(std::max(pixelsFromTwips(width), 0),
+                                                    std::max(pixelsFromTwips(height), 0))));
 }
 
 void Form::PopupMenu(const std::vector<MenuItem> &items)
@@ -298,12 +300,12 @@ void Screen::setDotsPerInch(int dpi)
 
 int32_t Screen::Width()
 {
-    return twipsFromPixels(platform::screen().screenSize().width());
+    return twipsFromPixels(platform::screenArea().width());
 }
 
 int32_t Screen::Height()
 {
-    return twipsFromPixels(platform::screen().screenSize().height());
+    return twipsFromPixels(platform::screenArea().height());
 }
 
 int Screen::WidthPixels()
@@ -314,6 +316,52 @@ int Screen::WidthPixels()
 int Screen::HeightPixels()
 {
     return raster::nearest(Height() / twipsPerPixel());
+}
+
+namespace {
+
+platform::Monitors monitorsOnScreen()
+{
+    platform::Monitors monitors = platform::screen().monitors();
+    const QPoint origin = platform::screenOrigin();
+    for (platform::Monitor &monitor : monitors)
+        monitor.geometry.translate(-origin);
+    return monitors;
+}
+
+}  // namespace
+
+QRect Screen::primaryMonitor()
+{
+    return platform::primaryMonitor(monitorsOnScreen()).geometry;
+}
+
+QRect Screen::monitorOf(QRect window)
+{
+    const platform::Monitors monitors = monitorsOnScreen();
+    if (const platform::Monitor *holding = platform::monitorHolding(monitors, window))
+        return holding->geometry;
+    return platform::monitorAt(monitors, window.center()).geometry;
+}
+
+QRect Screen::placeSaved(QRect saved)
+{
+    return platform::placeSaved(monitorsOnScreen(), saved);
+}
+
+void Screen::useMonitorUnderPointer()
+{
+    platform::useMonitorUnderPointer();
+}
+
+void Screen::useWholeDesktop()
+{
+    platform::useWholeDesktop();
+}
+
+bool Screen::isOneMonitor()
+{
+    return platform::screenArea() != QRect(QPoint(0, 0), platform::screen().screenSize());
 }
 
 int16_t Screen::MousePointer()

@@ -122,6 +122,23 @@ int WidthPixels();
 int HeightPixels();
 int16_t MousePointer();
 void setMousePointer(int16_t pointer);  // 0 default, 11 hourglass (the backend's busy cursor)
+
+// The desktop's monitors, for the windows that belong to one (the toolbar, the settings
+// dialog), in the screen's coordinates and pixels. During a capture the screen is the
+// captured monitor itself.
+QRect primaryMonitor();
+// The monitor that holds the centre of `window`; the nearest one where none does.
+QRect monitorOf(QRect window);
+// Where a window saved at `saved` shows now: there while it lies on a monitor, else
+// centred on the primary monitor (the projector it was on is gone).
+QRect placeSaved(QRect saved);
+// True while the screen is one monitor of several (a capture is open on it).
+bool isOneMonitor();
+// From a capture's start (or a buffer's fill) to its end the screen is the monitor under
+// the pointer: Width, Height, the screen's device context, the cursor and every form's
+// Left and Top are that monitor's. Outside it the screen is the whole desktop.
+void useMonitorUnderPointer();
+void useWholeDesktop();
 }  // namespace Screen
 
 namespace App {

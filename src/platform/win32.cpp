@@ -1,6 +1,7 @@
 #include "platform/win32.h"
 
 #include "platform/backend.h"
+#include "platform/screen_area.h"
 #include "platform/windows.h"
 #include "raster/raster.h"
 
@@ -69,7 +70,7 @@ std::optional<QRect> &confinement()
 
 QRect screenBounds()
 {
-    return QRect(QPoint(0, 0), platform::screen().screenSize());
+    return QRect(QPoint(0, 0), platform::screenArea().size());
 }
 
 int clampToRange(int value, int first, int last)
@@ -294,7 +295,7 @@ BOOL GetCursorPos(POINT *point)
 {
     if (!point)
         return 0;
-    const QPoint p = platform::input().cursorPos();
+    const QPoint p = platform::screenFromDesktop(platform::input().cursorPos());
     point->x = p.x();
     point->y = p.y();
     return 1;
@@ -302,7 +303,7 @@ BOOL GetCursorPos(POINT *point)
 
 BOOL SetCursorPos(int x, int y)
 {
-    platform::input().setCursorPos(keepCursorInside(QPoint(x, y)));
+    platform::input().setCursorPos(platform::desktopFromScreen(keepCursorInside(QPoint(x, y))));
     return 1;
 }
 
@@ -322,7 +323,7 @@ BOOL ClipCursor(const RECT *rect)
         area = QRect(keepCursorInside(QPoint(rect->left, rect->top)), QSize(1, 1));
     }
     confinement() = area;
-    platform::input().confineCursor(area);
+    platform::input().confineCursor(area.translated(platform::screenOrigin()));
     return 1;
 }
 
@@ -348,7 +349,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         return 0;
     QRect rect = hwnd->rect;
     if (!(flags & SWP_NOMOVE))
-        rect.moveTopLeft(QPoint(x, y));
+        rect.moveTopLeft(platform::desktopFromScreen(QPoint(x, y)));
     if (!(flags & SWP_NOSIZE))
         rect.setSize(QSize(std::max(cx, 0), std::max(cy, 0)));
     windows::setRect(hwnd, rect);
@@ -398,7 +399,7 @@ BOOL GetWindowRect(HWND hwnd, RECT *rect)
 {
     if (!windows::isWindow(hwnd) || !rect)
         return 0;
-    const QRect r = windows::screenRect(hwnd);
+    const QRect r = windows::screenRect(hwnd).translated(-platform::screenOrigin());
     rect->left = r.left();
     rect->top = r.top();
     rect->right = r.left() + r.width();

@@ -1,6 +1,7 @@
 #include "platform/windows.h"
 
 #include "platform/backend.h"
+#include "platform/screen_area.h"
 #include "raster/raster.h"
 
 #include <QPainter>
@@ -187,11 +188,17 @@ LPARAM clientPoint(HWND target, QPoint screenPoint)
     return packPoint(screenPoint - screenRect(target).topLeft());
 }
 
+// The window's rectangle in the screen's coordinates (the record holds desktop ones).
+QRect onScreen(HWND hwnd)
+{
+    return hwnd->rect.translated(-platform::screenOrigin());
+}
+
 // Draws the window's pixels of `visible` (screen coordinates) into `target`.
 void drawWindow(QImage &target, HWND hwnd, QRect visible)
 {
     if (hwnd->paintInto) {
-        hwnd->paintInto(target, hwnd->rect.topLeft(), visible);
+        hwnd->paintInto(target, onScreen(hwnd).topLeft(), visible);
         return;
     }
     QWidget *widget = hwnd->widget;
@@ -200,7 +207,7 @@ void drawWindow(QImage &target, HWND hwnd, QRect visible)
     // The record's rectangle is the outer one; the widget is its client area, inset by a
     // frame when the window manager draws one.
     const QPoint clientOrigin =
-        hwnd->rect.topLeft() + (widget->geometry().topLeft() - widget->frameGeometry().topLeft());
+        onScreen(hwnd).topLeft() + (widget->geometry().topLeft() - widget->frameGeometry().topLeft());
     const QRect client = QRect(clientOrigin, widget->size()) & visible;
     if (client != visible)
         raster::fillRect(raster::viewOf(target), visible, FrameColour);
@@ -212,7 +219,7 @@ void drawWindow(QImage &target, HWND hwnd, QRect visible)
 
 void paintWindow(QImage &target, HWND hwnd, QRect area)
 {
-    const QRect visible = hwnd->rect & area;
+    const QRect visible = onScreen(hwnd) & area;
     if (visible.isEmpty())
         return;
     if (!isTranslucent(hwnd)) {
@@ -240,7 +247,7 @@ void paintWindow(QImage &target, HWND hwnd, QRect area)
 
 bool hidesArea(HWND hwnd, QRect area)
 {
-    return hwnd->visible && hwnd->opaque && !isTranslucent(hwnd) && hwnd->rect.contains(area);
+    return hwnd->visible && hwnd->opaque && !isTranslucent(hwnd) && onScreen(hwnd).contains(area);
 }
 
 }  // namespace
@@ -440,8 +447,10 @@ void composeScreen(QImage &target, QRect area)
             break;
         }
     }
-    if (!hidden)
-        platform::screen().grabDesktop(target, area);
+    if (!hidden) {
+        const QPoint origin = platform::screenOrigin();
+        platform::screen().grabDesktop(target, area.translated(origin), origin);
+    }
     // A window's painter may create or destroy windows; walk a copy.
     const std::vector<HWND> order(stacking.begin() + qsizetype(first), stacking.end());
     for (HWND hwnd : order)
@@ -465,7 +474,7 @@ void prepareScreenCopy()
 QImage &composeWholeScreen()
 {
     QImage &copy = registry().screenCopy;
-    const QSize size = platform::screen().screenSize();
+    const QSize size = platform::screenArea().size();
     if (copy.size() != size || copy.format() != QImage::Format_RGB32)
         copy = QImage(size, QImage::Format_RGB32);
     composeScreen(copy, copy.rect());

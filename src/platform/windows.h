@@ -22,7 +22,7 @@ class QWidget;
 
 struct WindowRecord {
     HWND handle;              // this window's own handle
-    QRect rect;               // screen pixels for top-level windows, parent-relative for children
+    QRect rect;               // desktop pixels for top-level windows, parent-relative for children
     bool visible = false;
     bool topmost = false;
     bool enabled = true;

@@ -7,8 +7,10 @@
 #include "palette/palette_pictures.h"
 #include "palette/window_places.h"
 #include "platform/form_style.h"
+#include "platform/screen_area.h"
 #include "raster/raster.h"
 #include "toolbar/form1.h"
+#include "toolbar/toolbar_pictures.h"
 
 #include <QWidget>
 
@@ -54,12 +56,28 @@ Qt::WindowFlags Form5::windowFlags() const
 // the opacity to the toolbar.
 void Form5::Form_Load()
 {
-    // Just below the toolbar, and wholly on the screen: a toolbar near an edge (or a place
-    // from a hand-edited file) would leave the close picture and tabs out of reach. The
-    // design's 220 x 296 pixels and the 50 below the toolbar's top are pixels at 96 dpi.
+    // Just below the toolbar, and wholly on its monitor (during a capture, on the captured
+    // one): a toolbar near an edge (or a place from a hand-edited file) would leave the
+    // close picture and tabs out of reach. The toolbar's place is the desktop's; a
+    // capture's screen starts at its monitor's corner. The design's 220 x 296 pixels and
+    // the 50 below the toolbar's top are pixels at 96 dpi.
     const QSize size = designSize(220, 296);
-    const QPoint place = palette::placeOnScreen(shared.MainFormLeftPx, int64_t(shared.MainFormTopPx) + designPixels(50),
-                                                size, QSize(Screen::WidthPixels(), Screen::HeightPixels()));
+    const QPoint origin = platform::screenOrigin();
+    const int64_t wantedLeft = int64_t(shared.MainFormLeftPx) - origin.x();
+    const int64_t wantedTop = int64_t(shared.MainFormTopPx) + designPixels(50) - origin.y();
+    // The toolbar's monitor: the one that holds the toolbar's centre (clamped so that a
+    // hand-edited place cannot overflow).
+    const auto clamped = [](int64_t value) {
+        return int(std::clamp<int64_t>(value, INT32_MIN / 2, INT32_MAX / 2));
+    };
+    const QRect toolbarRect(clamped(wantedLeft), clamped(int64_t(shared.MainFormTopPx) - origin.y()),
+                            toolbar::windowWidth(), toolbar::windowHeight());
+    const QRect monitor = Screen::isOneMonitor()
+        ? QRect(0, 0, Screen::WidthPixels(), Screen::HeightPixels())
+        : Screen::monitorOf(toolbarRect);
+    const QPoint place = palette::placeOnScreen(wantedLeft - monitor.x(), wantedTop - monitor.y(), size,
+                                                monitor.size())
+        + monitor.topLeft();
     Move(raster::nearest(place.x() * Screen::TwipsPerPixelX()), raster::nearest(place.y() * Screen::TwipsPerPixelY()),
          raster::nearest(size.width() * Screen::TwipsPerPixelX()), raster::nearest(size.height() * Screen::TwipsPerPixelY()));
 

@@ -256,14 +256,28 @@ void Form1::mnu_表示_Click()
     // A toolbar parked off-screen, or saved in that state, comes back at the top edge.
     if (shared.MainFormTopPx < -8)
         shared.MainFormTopPx = 0;
-    // No saved position: the centre of the screen, halves to the even neighbour.
+    // No saved position: the centre of the primary monitor, halves to the even neighbour.
     if (shared.MainFormLeftPx == 0 && shared.MainFormTopPx == 0) {
+        const QRect primary = Screen::primaryMonitor();
         shared.MainFormLeftPx =
-            raster::nearest((shared.ScreenWidthPx - toolbar::windowWidth()) / 2.0);
+            primary.x() + raster::nearest((primary.width() - toolbar::windowWidth()) / 2.0);
         shared.MainFormTopPx =
-            raster::nearest((shared.ScreenHeightPx - toolbar::windowHeight()) / 2.0);
+            primary.y() + raster::nearest((primary.height() - toolbar::windowHeight()) / 2.0);
     }
-    placeAt(shared.MainFormLeftPx, shared.MainFormTopPx);
+    // A place on a monitor that is gone shows on the primary one; the saved place stays
+    // what it was, for the day the projector is back. (A place near the 32-bit limits,
+    // from a hand-edited file, is on no monitor: it is measured halved, so that its
+    // centre cannot overflow.)
+    const auto measurable = [](int32_t px) { return std::clamp(px, INT32_MIN / 2, INT32_MAX / 2); };
+    const QPoint saved(shared.MainFormLeftPx, shared.MainFormTopPx);
+    const QRect probe(measurable(saved.x()), measurable(saved.y()), toolbar::windowWidth(),
+                      toolbar::windowHeight());
+    const QRect placed = Screen::placeSaved(probe);
+    const QPoint shown = placed == probe ? saved : placed.topLeft();
+    placeAt(shown.x(), shown.y());
+    m_shownAwayFromSaved.reset();
+    if (shown != saved)
+        m_shownAwayFromSaved = ShownAwayFromSaved{saved, shown};
 
     shared.MainFormHidden = 0;
     Show();
@@ -363,6 +377,10 @@ void Form1::SaveMainFormPosition()
     GetWindowRect(hWnd(), &rect);
     shared.MainFormLeftPx = rect.left;
     shared.MainFormTopPx = rect.top;
+    if (m_shownAwayFromSaved && m_shownAwayFromSaved->shown == QPoint(rect.left, rect.top)) {
+        shared.MainFormLeftPx = m_shownAwayFromSaved->saved.x();
+        shared.MainFormTopPx = m_shownAwayFromSaved->saved.y();
+    }
     SaveSettings();
 }
 

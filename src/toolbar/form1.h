@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -114,6 +115,9 @@ protected:
 private:
     // The starts of a capture and the stores of a buffer (form1_capture.cpp).
     static void copyScreenInto(PictureBox &picture);
+    // The screen becomes the monitor under the pointer, and the shared screen metrics
+    // its size, for the capture or the buffer about to take it.
+    static void takeMonitorUnderPointer();
     static void waitPreparingFrozenPicture(int ms);
     static void openCanvas();
     // One of the three screen-buffer buttons (form1_buffers.cpp).
@@ -123,6 +127,15 @@ private:
     void placeAt(int32_t leftPx, int32_t topPx);
     // SW_RESTORE, then on top of every window.
     void restoreOnTop();
+
+    // Where the toolbar was saved while it shows elsewhere because that place lies on no
+    // monitor now, and where it shows: saving keeps the saved place until the user moves
+    // the toolbar.
+    struct ShownAwayFromSaved {
+        QPoint saved;
+        QPoint shown;
+    };
+    std::optional<ShownAwayFromSaved> m_shownAwayFromSaved;
 
     toolbar::TitleBar *m_titleBar = nullptr;
     controls::ControlSet m_controls;

@@ -8,6 +8,7 @@
 #include "app/picture_folders.h"
 #include "app/shared_state.h"
 #include "canvas/form2.h"
+#include "canvas/saved_pictures.h"
 #include "platform/language.h"
 #include "settings/form5.h"
 
@@ -31,15 +32,18 @@ void Form1::bufferClicked(int number)
     focusText1();
     if (GetAsyncKeyState(VK_RBUTTON) != 0) {
         bufferFilled = -1;
+        takeMonitorUnderPointer();
         setVisible(false);
         Sleep(300);
         copyScreenInto(buffer);
+        Screen::useWholeDesktop();
         setVisible(true);
     } else if (bufferFilled != 0) {
+        takeMonitorUnderPointer();
         setVisible(false);
         forms::unloadAndDrop(forms::Form5);
         Sleep(100);
-        store.Picture1.setPicture(buffer.Image());
+        saved_pictures::putOnPage(store.Picture1, buffer.Image());
         Timer1.setEnabled(false);
         openCanvas();
     } else {
@@ -53,6 +57,7 @@ void Form1::bufferClicked(int number)
 void Form1::ホワイトボード_Click()
 {
     focusText1();
+    takeMonitorUnderPointer();
     setVisible(false);
     forms::unloadAndDrop(forms::Form5);
     Sleep(100);

@@ -32,6 +32,13 @@ void Form1::copyScreenInto(PictureBox &picture)
     composeScreenInto(picture.hDC(), 0, 0, Screen::WidthPixels(), Screen::HeightPixels());
 }
 
+void Form1::takeMonitorUnderPointer()
+{
+    Screen::useMonitorUnderPointer();
+    shared.ScreenWidthPx = int16_t(Screen::WidthPixels());
+    shared.ScreenHeightPx = int16_t(Screen::HeightPixels());
+}
+
 // Loads the canvas if there is none and shows it; an open canvas is shown again as it is.
 void Form1::openCanvas()
 {
@@ -123,6 +130,7 @@ void Form1::waitPreparingFrozenPicture(int ms)
 
 void Form1::StartCapture()
 {
+    takeMonitorUnderPointer();
     // MainFormHidden stays as it is: the end of the capture shows the toolbar again only
     // if the user had it shown.
     setVisible(false);
@@ -165,6 +173,7 @@ void Form1::マーカー_Click()
     }
     if (isPressed(VK_RBUTTON))
         return;
+    takeMonitorUnderPointer();
     setVisible(false);
     forms::unloadAndDrop(forms::Form5);
     waitPreparingFrozenPicture(100);

@@ -47,10 +47,10 @@ TEST_F(Runtime, DesktopIsGrabbedOnlyWhereNoOpaqueWindowCoversTheArea)
 {
     struct CountingSim : SimBackend {
         int grabs = 0;
-        void grabDesktop(QImage &into, QRect area) override
+        void grabDesktop(QImage &into, QRect area, QPoint intoOrigin) override
         {
             ++grabs;
-            SimBackend::grabDesktop(into, area);
+            SimBackend::grabDesktop(into, area, intoOrigin);
         }
     };
     struct Row {

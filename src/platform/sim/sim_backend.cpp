@@ -78,13 +78,38 @@ void SimBackend::setDesktop(const QImage &desktop)
         std::memcpy(m_desktop.scanLine(y), source.constScanLine(y), size_t(width) * 4);
 }
 
-void SimBackend::grabDesktop(QImage &into, QRect area)
+void SimBackend::setMonitors(Monitors monitors)
 {
-    area &= into.rect() & m_desktop.rect();
+    m_monitors = std::move(monitors);
+    // The desktop grows to hold every monitor right of and below its origin, as an X
+    // screen does; its pixels stay where they were.
+    QSize grown = m_screen;
+    for (const Monitor &monitor : m_monitors)
+        grown = grown.expandedTo(QSize(monitor.geometry.right() + 1, monitor.geometry.bottom() + 1));
+    if (grown != m_screen) {
+        QImage desktop(grown, QImage::Format_RGB32);
+        desktop.fill(DefaultDesktop);
+        for (int y = 0; y < m_desktop.height(); ++y)
+            std::memcpy(desktop.scanLine(y), m_desktop.constScanLine(y), size_t(m_desktop.width()) * 4);
+        m_desktop = desktop;
+        m_screen = grown;
+    }
+    if (m_monitorsListener)
+        m_monitorsListener();
+}
+
+Monitors SimBackend::monitors() const
+{
+    return m_monitors.empty() ? Backend::monitors() : m_monitors;
+}
+
+void SimBackend::grabDesktop(QImage &into, QRect area, QPoint intoOrigin)
+{
+    area &= into.rect().translated(intoOrigin) & m_desktop.rect();
     if (area.isEmpty() || into.depth() != 32)
         return;
     for (int y = area.top(); y <= area.bottom(); ++y)
-        std::memcpy(into.scanLine(y) + size_t(area.left()) * 4,
+        std::memcpy(into.scanLine(y - intoOrigin.y()) + size_t(area.left() - intoOrigin.x()) * 4,
                     m_desktop.constScanLine(y) + size_t(area.left()) * 4, size_t(area.width()) * 4);
 }
 
@@ -240,7 +265,10 @@ void SimBackend::setCursorPos(QPoint position)
 
 QPoint SimBackend::clampToConfinement(QPoint p) const
 {
+    // A monitor may lie left of or above the desktop's origin.
     QRect bounds(QPoint(0, 0), m_screen);
+    for (const Monitor &monitor : m_monitors)
+        bounds |= monitor.geometry;
     if (confinement)
         bounds &= *confinement;
     if (bounds.isEmpty())

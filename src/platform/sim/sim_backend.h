@@ -42,6 +42,12 @@ public:
     void setDesktop(const QImage &desktop);
     QImage &desktop() { return m_desktop; }
 
+    // ---- Script: the monitors ----
+    // Replaces the monitor layout (at first one monitor of the screen's size) and tells
+    // the program, as a desktop does when a projector is plugged in or out. The screen
+    // grows to hold the monitors; it never shrinks.
+    void setMonitors(Monitors monitors);
+
     // ---- Script: physical input, applied now (messages queue until the program yields) ----
     void keyDown(int vk);
     void keyUp(int vk);
@@ -119,7 +125,12 @@ public:
 
     // ---- Backend ----
     QSize screenSize() const override { return m_screen; }
-    void grabDesktop(QImage &into, QRect area) override;
+    void grabDesktop(QImage &into, QRect area, QPoint intoOrigin) override;
+    Monitors monitors() const override;
+    void setMonitorsListener(std::function<void()> changed) override
+    {
+        m_monitorsListener = std::move(changed);
+    }
     bool isKeyDown(int vk) override;
     // A press is numbered when the scripted change happens.
     std::optional<quint64> takePress(int vk) override;
@@ -200,6 +211,8 @@ private:
     QPoint clampToConfinement(QPoint p) const;
 
     QSize m_screen;
+    Monitors m_monitors;  // empty: one monitor of the screen's size
+    std::function<void()> m_monitorsListener;
     QImage m_desktop;
     qint64 m_now = 0;
     QDateTime m_epoch;

@@ -118,6 +118,7 @@ X11Backend::X11Backend()
 X11Backend::~X11Backend()
 {
     // No tick or click report can be running here: everything goes at once.
+    delete m_monitorsWatch;
     for (auto &[id, entry] : m_timers)
         delete entry.timer;
     m_timers.clear();
@@ -165,17 +166,17 @@ QSize X11Backend::screenSize() const
     return m_screen;
 }
 
-void X11Backend::grabDesktop(QImage &into, QRect area)
+void X11Backend::grabDesktop(QImage &into, QRect area, QPoint intoOrigin)
 {
     // The grab has a connection of its own, opened the first time it is needed.
     if (!m_grabber)
         m_grabber = std::make_unique<x11::DesktopGrabber>();
-    if (m_grabber->grab(into, area))
+    if (m_grabber->grab(into, area, intoOrigin))
         return;
     // Never the pixels of an earlier grab: what could not be read is black.
     qWarning("%s: the desktop could not be read; black instead", __func__);
     QPainter painter(&into);
-    painter.fillRect(area, Qt::black);
+    painter.fillRect(area.translated(-intoOrigin), Qt::black);
 }
 
 void X11Backend::prepareGrab()

@@ -48,9 +48,14 @@ public:
 
     // ---- ScreenService ----
     QSize screenSize() const override;
-    void grabDesktop(QImage &into, QRect area) override;
+    void grabDesktop(QImage &into, QRect area, QPoint intoOrigin) override;
     void prepareGrab() override;
     void releaseGrabMemory() override;
+    // From the toolkit's screens, which follow the X server's monitors (x11_monitors.cpp).
+    Monitors monitors() const override;
+    // Reads the desktop's size again after a change of the monitors.
+    void desktopResized();
+    void setMonitorsListener(std::function<void()> changed) override;
 
     // ---- InputService ----
     bool isKeyDown(int vk) override;
@@ -157,6 +162,8 @@ private:
     std::unique_ptr<x11::PointerConfinement> m_confinement;
     QSocketNotifier *m_inputNotifier = nullptr;
     QSize m_screen;
+    std::function<void()> m_monitorsListener;
+    QObject *m_monitorsWatch = nullptr;  // owns the connections to the toolkit's screens
 
     QElapsedTimer m_clock;
     std::map<int, TimerEntry> m_timers;

@@ -30,6 +30,7 @@ struct DesktopGrabber::State {
     Visual *visual = nullptr;
     int depth = 0;
     QSize screen;
+    QPoint intoOrigin;  // of the grab under way
 
     enum class SharedMemory { Untried, Ready, Unavailable };
     SharedMemory shared = SharedMemory::Untried;
@@ -156,6 +157,7 @@ struct DesktopGrabber::State {
         format.redMask = image->red_mask ? image->red_mask : visual->red_mask;
         format.greenMask = image->green_mask ? image->green_mask : visual->green_mask;
         format.blueMask = image->blue_mask ? image->blue_mask : visual->blue_mask;
+        area.translate(-intoOrigin);
         uint32_t *destination = reinterpret_cast<uint32_t *>(into.scanLine(area.y())) + area.x();
         if (convertPixelRows(destination, into.bytesPerLine(), reinterpret_cast<const uchar *>(image->data),
                              image->bytes_per_line, area.width(), area.height(), format))
@@ -232,12 +234,13 @@ bool DesktopGrabber::usesSharedMemory() const
     return m_state->shared == State::SharedMemory::Ready;
 }
 
-bool DesktopGrabber::grab(QImage &into, QRect area)
+bool DesktopGrabber::grab(QImage &into, QRect area, QPoint intoOrigin)
 {
     State &s = *m_state;
     if (!s.display || into.format() != QImage::Format_RGB32)
         return false;
-    area &= QRect(QPoint(0, 0), s.screen) & into.rect();
+    area &= QRect(QPoint(0, 0), s.screen) & into.rect().translated(intoOrigin);
+    s.intoOrigin = intoOrigin;
     if (area.isEmpty())
         return true;
     return s.readShared(into, area) || s.readPlain(into, area);

@@ -30,7 +30,9 @@ public:
     // coordinates. `into` is Format_RGB32; the part of `area` outside it or the screen is
     // left alone. False when the pixels could not be read (no connection, another
     // format, the server refused): `into` may then hold part of them.
-    bool grab(QImage &into, QRect area);
+    // `intoOrigin` is the screen's point that `into`'s top-left pixel shows (a picture of
+    // one monitor); `area` stays in screen coordinates.
+    bool grab(QImage &into, QRect area, QPoint intoOrigin = QPoint(0, 0));
     // Makes the shared segment (with its memory touched) ahead of a grab, and gives it
     // back; the next grab or prepare makes it again.
     void prepare();
