@@ -60,6 +60,10 @@ void Form4::Form_Load()
     } else {
         left = (Screen::Width() - double(PaletteWidthPx) * Screen::TwipsPerPixelX()) / 2;
         top = (Screen::Height() - designPixels(800.0 - 308.0) * Screen::TwipsPerPixelY()) / 2;
+        // At a high resolution on a small screen (a projector at the laptop's 192 dpi,
+        // 768 pixels tall) that allowance would start the palette above the screen's top,
+        // with its first row of colours out of sight and out of reach.
+        top = std::max(top, 0.0);
     }
     setLeft(raster::nearest(left));
     setTop(raster::nearest(top));

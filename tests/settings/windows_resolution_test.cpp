@@ -119,5 +119,25 @@ TEST_F(WindowsResolutionTest, EveryControlGrowsWithTheDisplay)
     }
 }
 
+// With no remembered place the palette opens below the centre by the design's allowance;
+// grown at 192 dpi it is taller than that allowance, and on a projector's 768 lines the
+// default would start above the top edge.
+TEST_F(WindowsResolutionTest, ThePalettesDefaultPlaceStaysOnASmallScreen)
+{
+    for (const int dpi : {96, 144, 192}) {
+        restart();
+        Screen::setDotsPerInch(dpi);
+        startWith({{LineHome, 1}});
+        openCapture();
+        canvas().キャプチャ中の設定画面表示();
+        sim().settle();
+        ASSERT_TRUE(paletteOpen()) << dpi;
+        const QRect place = palette().widget()->geometry();
+        EXPECT_TRUE(QRect(QPoint(0, 0), sim().screenSize()).contains(place))
+            << dpi << " dpi: palette at " << place.x() << "," << place.y() << " " << place.width() << "x"
+            << place.height();
+    }
+}
+
 }  // namespace
 }  // namespace settings_test
