@@ -120,9 +120,10 @@ void Form2::Form_Load()
     Move(0, 0, Screen::Width(), Screen::Height());
     store.拡大Pic1.Move(0, 0, Screen::Width(), Screen::Height());
 
-    // The frozen picture, pixel for pixel. The auto-size picture box takes the picture's
-    // size, the screen's, so it is not sized (and filled) on its own first.
-    Picture1->setPicture(store.Picture1.Image());
+    // The frozen picture, pixel for pixel, in memory of the canvas's own where the copy was
+    // made ahead. The auto-size picture box takes the picture's size, the screen's, so it
+    // is not sized (and filled) on its own first.
+    Picture1->setPicture(store.takeCanvasPicture());
     Picture1->Refresh();
 
     shared.DrawEnabled = -1;

@@ -129,7 +129,8 @@ void Form1::StartCapture()
     waitPreparingFrozenPicture(50);
     copyScreenInto(forms::store().Picture1);
     Timer1.setEnabled(false);
-    Sleep(50);
+    // The canvas's own copy of the frozen picture is made in this wait.
+    SleepDoing(50, [] { forms::store().prepareCanvasPicture(); });
     openCanvas();
 }
 

@@ -54,6 +54,29 @@ TEST_F(SurfacesTest, TheEraserRestoresTheCapturedPixelsFromTheSharedPicture)
     EXPECT_TRUE(samePixels(picture.surface(), desktop)) << "the eraser left the line";
 }
 
+// The canvas draws on a copy of its own, made before it opened: its first stroke makes
+// no screen-sized picture and leaves the frozen (clean) picture as it was captured.
+TEST_F(SurfacesTest, TheCanvasDrawsOnACopyMadeBeforeItOpened)
+{
+    const QImage desktop = patterned(sim().screenSize(), 5);
+    sim().setDesktop(desktop);
+    openCapture(ModeMarker);
+    Form3 &store = forms::store();
+    PictureBox &picture = *canvas().Picture1;
+    const uchar *drawn = picture.Image().constBits();
+    EXPECT_NE(drawn, store.Picture1.Image().constBits()) << "the canvas shows the frozen pixels";
+    ASSERT_TRUE(samePixels(picture.surface(), desktop));
+
+    picture.DrawWidth = 3;
+    picture.Line(20 * TwipsPerPixel, 30 * TwipsPerPixel, 120 * TwipsPerPixel, 90 * TwipsPerPixel,
+                 RGB(0, 0, 255));
+    ASSERT_FALSE(samePixels(picture.surface(), desktop));
+    EXPECT_EQ(picture.Image().constBits(), drawn) << "the first stroke made a picture";
+    EXPECT_TRUE(samePixels(store.Picture1.Image(), desktop)) << "drawing reached the frozen picture";
+    EXPECT_TRUE(samePixels(store.消しゴム用Pic.Image(), desktop)) << "drawing reached the clean picture";
+    endCapture();
+}
+
 // Each picture the end of a capture gives back, and the stored buffer it keeps.
 TEST_F(SurfacesTest, TheEndOfACaptureGivesBackItsPicturesAndKeepsTheStoredBuffers)
 {
