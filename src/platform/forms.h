@@ -42,6 +42,13 @@ public:
     bool Unload();
     bool isLoaded() const { return m_loaded; }
 
+    // For a form that keeps its window between loads (keepsWindowWhenUnloaded), before
+    // its first load: makes that window now, unshown, at `pixels` (screen pixels), with
+    // the toolkit's backing store sized and its memory touched, so that the first showing
+    // paints into memory that is already there, as every later one does. Once the window
+    // exists this only moves it, and a loaded form is left alone.
+    void prepareWindow(QRect pixels);
+
     void Show();  // loads if needed, makes visible, raises within its band, focuses
     void Hide();  // loads if needed (hidden), hides
     bool Visible() const;

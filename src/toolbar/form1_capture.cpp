@@ -129,8 +129,14 @@ void Form1::StartCapture()
     waitPreparingFrozenPicture(50);
     copyScreenInto(forms::store().Picture1);
     Timer1.setEnabled(false);
-    // The canvas's own copy of the frozen picture is made in this wait.
-    SleepDoing(50, [] { forms::store().prepareCanvasPicture(); });
+    // The canvas's own copy of the frozen picture, and at the first capture the canvas's
+    // window, are made in this wait.
+    SleepDoing(50, [] {
+        forms::store().prepareCanvasPicture();
+        if (forms::Form2 == nullptr)
+            forms::Form2 = new ::Form2;
+        forms::Form2->prepareWindow(QRect(0, 0, Screen::WidthPixels(), Screen::HeightPixels()));
+    });
     openCanvas();
 }
 
