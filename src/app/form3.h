@@ -93,6 +93,8 @@ public:
     // copied at the first stroke) when none was made or the frozen picture changed since.
     void prepareCanvasPicture();
     QImage takeCanvasPicture();
+    // The copy prepareCanvasPicture() made (null when none), still held by the store.
+    const QImage &preparedCanvasPicture() const { return m_canvasPicture; }
 
     // Does nothing: the store lives until the program ends.
     void Form_Unload(int16_t &cancel) override;

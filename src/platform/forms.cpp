@@ -4,10 +4,8 @@
 #include "platform/windows.h"
 #include "raster/raster.h"
 
-#include <QBackingStore>
 #include <QCoreApplication>
 #include <QImage>
-#include <QPaintDevice>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
@@ -84,31 +82,9 @@ void keepSpareWindow(const QString &name, QWidget *widget)
     slot = widget;
 }
 
-// Sizes the backing store of the top-level `window` to `size` and writes one pixel of
-// every page of it: a new store's pages are otherwise handed out, one fault each, by the
-// first paint (a few milliseconds at 1920 x 1080, tens at 3840 x 2160). Nothing is
-// flushed, so nothing of this reaches the screen; the first showing paints it all anew.
-void touchBackingStore(QWidget &window, QSize size)
-{
-    QBackingStore *store = window.backingStore();
-    if (!store || size.isEmpty() || store->size() == size)
-        return;
-    store->resize(size);
-    store->beginPaint(QRect(QPoint(0, 0), size));
-    QPaintDevice *device = store->paintDevice();
-    if (device && device->devType() == QInternal::Image) {
-        auto *image = static_cast<QImage *>(device);
-        if (image->depth() == 32 && !image->isNull())
-            raster::touchPages(raster::PixelView{reinterpret_cast<uint32_t *>(image->bits()),
-                                                 image->width(), image->height(),
-                                                 int(image->bytesPerLine() / 4)});
-    }
-    store->endPaint();
-}
-
 }  // namespace
 
-void Form::prepareWindow(QRect pixels)
+void Form::prepareWindow(QRect pixels, const QImage &firstFrame)
 {
     if (m_loaded || !keepsWindowWhenUnloaded())
         return;
@@ -119,7 +95,7 @@ void Form::prepareWindow(QRect pixels)
     }
     slot->setGeometry(pixels);
     slot->winId();  // the native window, unmapped
-    touchBackingStore(*slot, pixels.size());
+    prepaintWindow(*slot, pixels.size(), firstFrame);
 }
 
 void Form::Load()

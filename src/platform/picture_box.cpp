@@ -4,7 +4,9 @@
 #include "platform/qt_input.h"
 #include "platform/windows.h"
 
+#include <QBackingStore>
 #include <QCursor>
+#include <QWindow>
 #include <QPaintEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -65,7 +67,61 @@ QImage resized(const QImage &old, int width, int height, uint32_t fill)
     return image;
 }
 
+// The top-level widget's property naming the picture (its cache key) prepaintWindow wrote
+// into the window's backing store. The first paint reads and clears it.
+constexpr const char *PrepaintedFrame = "inkveilPrepaintedFrame";
+
+// The store's image when it is a plain image whose pixels are a surface's: 32 bits a
+// pixel, one device pixel per pixel. (The X11 store of an opaque window is premultiplied
+// ARGB whose alpha the server ignores.)
+QImage *plainStoreImage(QPaintDevice *device)
+{
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    const QImage::Format format = image->format();
+    if (image->isNull() || image->devicePixelRatio() != 1.0
+        || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied))
+        return nullptr;
+    return image;
+}
+
 }  // namespace
+
+void prepaintWindow(QWidget &window, QSize size, const QImage &frame)
+{
+    window.setProperty(PrepaintedFrame, QVariant());
+    QBackingStore *store = window.backingStore();
+    if (!store || size.isEmpty())
+        return;
+    const bool fresh = store->size() != size;
+    // A window with an alpha channel has its store cleared before each paint, so a frame
+    // written ahead would not survive until the first one.
+    const QWindow *handle = window.windowHandle();
+    const bool writeFrame = !frame.isNull() && frame.size() == size
+                            && frame.format() == QImage::Format_RGB32 && handle
+                            && !handle->format().hasAlpha()
+                            && !window.testAttribute(Qt::WA_TranslucentBackground);
+    if (!fresh && !writeFrame)
+        return;
+    if (fresh)
+        store->resize(size);
+    const QRect all(QPoint(0, 0), size);
+    store->beginPaint(all);
+    QImage *image = plainStoreImage(store->paintDevice());
+    if (image && image->size() == size) {
+        const raster::PixelView target{reinterpret_cast<uint32_t *>(image->bits()), image->width(),
+                                       image->height(), int(image->bytesPerLine() / 4)};
+        if (writeFrame) {
+            raster::copyBlock(target, 0, 0, raster::constViewOf(frame), 0, 0, size.width(),
+                              size.height());
+            window.setProperty(PrepaintedFrame, QVariant::fromValue(frame.cacheKey()));
+        } else {
+            raster::touchPages(target);
+        }
+    }
+    store->endPaint();
+}
 
 // ---- The view ------------------------------------------------------------------------
 
@@ -114,6 +170,10 @@ protected:
         if (!m_box)
             return;
         const QImage &surface = m_box->surface();
+        // What the window's backing store already holds, once: any paint may change it.
+        const QVariant prepainted = window()->property(PrepaintedFrame);
+        if (prepainted.isValid())
+            window()->setProperty(PrepaintedFrame, QVariant());
         if (surface.isNull())
             return;
         QPainter painter(this);
@@ -123,6 +183,13 @@ protected:
             // drawing splits a tall, thin rectangle (a rubber band's side) across its
             // thread pool, which costs far more than the pixels.
             const QPoint offset = mapTo(window(), QPoint(0, 0));
+            // The store holds this very picture already, written while the window was
+            // not shown yet: there is nothing to copy.
+            if (prepainted.isValid() && prepainted.value<qint64>() == surface.cacheKey()
+                && offset.isNull() && store->size() == surface.size()
+                && plainStoreImage(store) == store) {
+                return;
+            }
             for (const QRect &rect : event->region()) {
                 const QRect part = rect & surface.rect();
                 raster::copyBlock(raster::PixelView{reinterpret_cast<uint32_t *>(store->bits()),

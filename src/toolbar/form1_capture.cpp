@@ -22,6 +22,11 @@ bool isPressed(int vk)
     return GetAsyncKeyState(vk) != 0;
 }
 
+QRect screenPixels()
+{
+    return QRect(0, 0, Screen::WidthPixels(), Screen::HeightPixels());
+}
+
 }  // namespace
 
 // Makes `picture` a persistent, screen-sized surface and copies the whole screen into it.
@@ -111,13 +116,18 @@ void Form1::AwaitWheelPress4()
     }
 }
 
-// The frozen picture and the desktop grab get their memory while the toolbar leaves the
-// screen, so that the screen copy after the wait writes into pages that are already there.
+// The frozen picture, the desktop grab and the canvas's window get their memory while the
+// toolbar leaves the screen, so that the copies after the wait write into pages that are
+// already there.
 void Form1::waitPreparingFrozenPicture(int ms)
 {
     SleepDoing(ms, [] {
         forms::store().Picture1.preparePixelsForOverwrite(Screen::Width(), Screen::Height());
         windows::prepareScreenCopy();
+        // At the first capture, the canvas's window and its backing store.
+        if (forms::Form2 == nullptr)
+            forms::Form2 = new ::Form2;
+        forms::Form2->prepareWindow(screenPixels());
     });
 }
 
@@ -129,13 +139,13 @@ void Form1::StartCapture()
     waitPreparingFrozenPicture(50);
     copyScreenInto(forms::store().Picture1);
     Timer1.setEnabled(false);
-    // The canvas's own copy of the frozen picture, and at the first capture the canvas's
-    // window, are made in this wait.
+    // The canvas's own copy of the frozen picture and the canvas window's first frame are
+    // made in this wait.
     SleepDoing(50, [] {
-        forms::store().prepareCanvasPicture();
-        if (forms::Form2 == nullptr)
-            forms::Form2 = new ::Form2;
-        forms::Form2->prepareWindow(QRect(0, 0, Screen::WidthPixels(), Screen::HeightPixels()));
+        Form3 &store = forms::store();
+        store.prepareCanvasPicture();
+        if (forms::Form2 != nullptr)
+            forms::Form2->prepareWindow(screenPixels(), store.preparedCanvasPicture());
     });
     openCanvas();
 }
