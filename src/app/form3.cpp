@@ -122,7 +122,7 @@ QImage Form3::takeCanvasPicture()
     QImage copy = std::exchange(m_canvasPicture, QImage());
     const QImage frozen = Picture1.Image();
     if (copy.isNull() || frozen.cacheKey() != m_canvasPictureSource || frozen.size() != copy.size())
-        return frozen;
+        return QImage();
     return copy;
 }
 

@@ -89,12 +89,10 @@ public:
     // the eraser. prepareCanvasPicture() copies the frozen picture into new memory ahead of
     // the canvas (in the wait before it opens, where the page faults and the copy cost the
     // user nothing, and a first stroke then makes no screen-sized picture);
-    // takeCanvasPicture() hands that copy over, or the frozen picture itself (shared, to be
-    // copied at the first stroke) when none was made or the frozen picture changed since.
+    // takeCanvasPicture() hands that copy over, or null when none was made or the frozen
+    // picture changed since (the canvas then copies the frozen picture at its first stroke).
     void prepareCanvasPicture();
     QImage takeCanvasPicture();
-    // The copy prepareCanvasPicture() made (null when none), still held by the store.
-    const QImage &preparedCanvasPicture() const { return m_canvasPicture; }
 
     // Does nothing: the store lives until the program ends.
     void Form_Unload(int16_t &cancel) override;

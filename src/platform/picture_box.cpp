@@ -92,7 +92,8 @@ void prepaintWindow(QWidget &window, QSize size, const QImage &frame)
 {
     window.setProperty(PrepaintedFrame, QVariant());
     QBackingStore *store = window.backingStore();
-    if (!store || size.isEmpty())
+    // Where a window pixel is not a device pixel the toolkit sizes its store itself.
+    if (!store || size.isEmpty() || window.devicePixelRatio() != 1.0)
         return;
     const bool fresh = store->size() != size;
     // A window with an alpha channel has its store cleared before each paint, so a frame
@@ -392,6 +393,7 @@ void PictureBox::resizePixels(int width, int height)
     height = std::max(0, height);
     if (pixelSize() == QSize(width, height))
         return;
+    m_ownPixels = QImage();
     if (m_pixelsPending && m_pendingFill == pixelFromColorref(m_backColor)) {
         // Kept pixels and new area alike are the background: still nothing to make.
         m_pendingSize = QSize(width, height);
@@ -425,8 +427,39 @@ void PictureBox::separateSurface()
 {
     if (m_kind != Kind::Windowed || !m_surfaceIsImage)
         return;
-    m_surface = m_image;
+    if (!m_ownPixels.isNull() && m_ownPixelsOf == m_image.cacheKey())
+        m_surface = std::exchange(m_ownPixels, QImage());
+    else
+        m_surface = m_image;
+    m_ownPixels = QImage();
     m_surfaceIsImage = false;
+}
+
+void PictureBox::provideOwnPixels(QImage samePixels)
+{
+    m_ownPixels = QImage();
+    if (samePixels.isNull() || m_pixelsPending || samePixels.size() != m_image.size()
+        || samePixels.format() != m_image.format())
+        return;
+    m_ownPixels = std::move(samePixels);
+    m_ownPixelsOf = m_image.cacheKey();
+}
+
+// Before a write into the persistent picture: while others share it, the pixels given
+// for that become the picture, instead of a copy made now.
+void PictureBox::takeOwnPixelsIfShared()
+{
+    if (m_ownPixels.isNull())
+        return;
+    if (m_ownPixelsOf == m_image.cacheKey() && !m_image.isDetached()) {
+        m_image = std::exchange(m_ownPixels, QImage());
+        // The surface showed the picture it was; it shows the one it is now.
+        if (m_kind == Kind::Windowed && m_surfaceIsImage)
+            m_surface = QImage();
+        return;
+    }
+    if (m_ownPixelsOf != m_image.cacheKey())
+        m_ownPixels = QImage();
 }
 
 // The visible surface shows the persistent picture itself, holding no pixels of its own.
@@ -440,6 +473,7 @@ void PictureBox::showImageOnSurface()
 
 void PictureBox::setPicture(const QImage &picture)
 {
+    m_ownPixels = QImage();
     if (picture.isNull()) {
         clearPicture();
         return;
@@ -467,6 +501,7 @@ void PictureBox::setPicture(const QImage &picture)
 
 void PictureBox::clearPicture()
 {
+    m_ownPixels = QImage();
     if (m_pixelsPending) {
         // Still no pixels: the picture is all the new background.
         m_pendingFill = pixelFromColorref(m_backColor);
@@ -498,6 +533,7 @@ void PictureBox::releasePixels()
 {
     if (m_kind != Kind::Hidden || m_pixelsPending)
         return;
+    m_ownPixels = QImage();
     m_pendingSize = m_image.size();
     m_pendingFill = pixelFromColorref(m_backColor);
     m_image = QImage();
@@ -525,6 +561,7 @@ HDC PictureBox::hDC()
         return &m_surfaceDC;
     }
     makePendingPixels();
+    takeOwnPixelsIfShared();
     return &m_imageDC;
 }
 
@@ -635,6 +672,7 @@ QImage &PictureBox::drawTarget()
         return m_surface;
     }
     makePendingPixels();
+    takeOwnPixelsIfShared();
     return m_image;
 }
 

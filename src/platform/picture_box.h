@@ -93,6 +93,14 @@ public:
     // ones are not filled and hold no picture until written. Nothing is reported as
     // changed: the writer reports what it writes.
     void preparePixelsForOverwrite(int32_t widthTwips, int32_t heightTwips);
+    // `samePixels` holds exactly the persistent picture's pixels in memory of its own (or
+    // is null). The box keeps it for the first write that would otherwise copy a picture
+    // it shares: the visible surface parting from the picture (AutoRedraw going off), or
+    // a drawing on a shared persistent picture. Any other change of the picture drops it.
+    // So a picture shared with others is drawn on without a screen-sized copy then.
+    void provideOwnPixels(QImage samePixels);
+    // The pixels provideOwnPixels() gave and no write took yet (null when none).
+    const QImage &ownPixels() const { return m_ownPixels; }
     // Persistent while AutoRedraw (and always for a hidden box), else the surface.
     HDC hDC() override;
     // With AutoRedraw on, shows the persistent picture; with it off the surface keeps its
@@ -172,6 +180,7 @@ private:
     QSize pixelSize() const;
     void makePendingPixels() const;
     void separateSurface();
+    void takeOwnPixelsIfShared();
     void showImageOnSurface();
     void damage(QRect rect);
     void resizePixels(int width, int height);
@@ -191,6 +200,10 @@ private:
     QSize m_pendingSize;
     uint32_t m_pendingFill = 0;
     QImage m_surface;  // visible pixels (windowed boxes only)
+    // provideOwnPixels(): pixels equal to m_image's while m_image's cache key is still
+    // m_ownPixelsOf.
+    QImage m_ownPixels;
+    qint64 m_ownPixelsOf = 0;
     // True while the visible surface shows exactly the persistent picture: a drawing on
     // the picture then makes the surface share it again instead of copying into it.
     bool m_surfaceIsImage = true;

@@ -139,13 +139,13 @@ void Form1::StartCapture()
     waitPreparingFrozenPicture(50);
     copyScreenInto(forms::store().Picture1);
     Timer1.setEnabled(false);
-    // The canvas's own copy of the frozen picture and the canvas window's first frame are
-    // made in this wait.
+    // The canvas's own copy of the frozen picture and the canvas window's first frame (the
+    // frozen picture) are made in this wait.
     SleepDoing(50, [] {
         Form3 &store = forms::store();
         store.prepareCanvasPicture();
         if (forms::Form2 != nullptr)
-            forms::Form2->prepareWindow(screenPixels(), store.preparedCanvasPicture());
+            forms::Form2->prepareWindow(screenPixels(), store.Picture1.Image());
     });
     openCanvas();
 }
