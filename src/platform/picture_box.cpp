@@ -107,19 +107,19 @@ void prepaintWindow(QWidget &window, QSize size, const QImage &frame)
         return;
     if (fresh)
         store->resize(size);
+    // Sized only: the frame written later makes the pages, which spreads a first showing's
+    // work over both waits of a capture.
+    if (!writeFrame)
+        return;
     const QRect all(QPoint(0, 0), size);
     store->beginPaint(all);
     QImage *image = plainStoreImage(store->paintDevice());
     if (image && image->size() == size) {
         const raster::PixelView target{reinterpret_cast<uint32_t *>(image->bits()), image->width(),
                                        image->height(), int(image->bytesPerLine() / 4)};
-        if (writeFrame) {
-            raster::copyBlock(target, 0, 0, raster::constViewOf(frame), 0, 0, size.width(),
-                              size.height());
-            window.setProperty(PrepaintedFrame, QVariant::fromValue(frame.cacheKey()));
-        } else {
-            raster::touchPages(target);
-        }
+        raster::copyBlock(target, 0, 0, raster::constViewOf(frame), 0, 0, size.width(),
+                          size.height());
+        window.setProperty(PrepaintedFrame, QVariant::fromValue(frame.cacheKey()));
     }
     store->endPaint();
 }

@@ -33,12 +33,13 @@ struct CursorPicture {
     QPoint hotSpot;
 };
 
-// Sizes the backing store of the unshown top-level `window` to `size` and makes its
-// pages: a new store's pages are otherwise handed out, one fault each, by the first paint
-// (a few milliseconds at 1920 x 1080, tens at 3840 x 2160). `frame`, when it has that size
-// and the store is a plain xRGB image, is written into the store as well: the first paint
-// of a picture box at the window's corner whose visible surface is then still `frame`
-// itself copies nothing. Nothing is flushed, so none of this reaches the screen early.
+// Sizes the backing store of the unshown top-level `window` to `size` and writes `frame`
+// into it when the frame has that size and the store is a plain 32-bit image: the first
+// paint of a picture box at the window's corner whose visible surface is then still
+// `frame` itself copies nothing, and the pages of a new store, otherwise handed out one
+// fault each by that paint (a few milliseconds at 1920 x 1080, tens at 3840 x 2160), are
+// made here. Without a frame the store is only sized. Nothing is flushed, so none of this
+// reaches the screen early.
 void prepaintWindow(QWidget &window, QSize size, const QImage &frame);
 
 class PictureBox final : public SurfaceOwner {

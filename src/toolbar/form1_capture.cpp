@@ -124,7 +124,7 @@ void Form1::waitPreparingFrozenPicture(int ms)
     SleepDoing(ms, [] {
         forms::store().Picture1.preparePixelsForOverwrite(Screen::Width(), Screen::Height());
         windows::prepareScreenCopy();
-        // At the first capture, the canvas's window and its backing store.
+        // At the first capture, the canvas's window, its backing store sized.
         if (forms::Form2 == nullptr)
             forms::Form2 = new ::Form2;
         forms::Form2->prepareWindow(screenPixels());
