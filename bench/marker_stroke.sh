@@ -4,8 +4,8 @@
 # What a marker stroke costs the real program: Inkveil runs on a private desktop (Xvfb,
 # openbox, trayer), a capture is started with the Home hotkey in the marker tool, and
 # xdotool drags the pointer through a stroke of `steps` moves of 5 pixels, one every
-# 8 ms (a 125 Hz mouse). The program's CPU time over the stroke (utime + stime from
-# /proc, before the press and after the release) is printed in total and per move,
+# 8 ms (a 125 Hz mouse). The program's CPU time over the stroke (from the threads'
+# schedstat, before the press and after the release) is printed in total and per move,
 # beside the wall time of the stroke. The canvas's 10 ms timer ticks while the pointer
 # moves (it sleeps only while no input arrives) and is part of the figure.
 set -u
@@ -50,31 +50,32 @@ for ((i = 1; i <= steps; i++)); do
     moves+=(mousemove "$x" "$y" sleep 0.008)
 done
 
-cpu_ticks() { sed -e 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
-ticks_per_second=$(getconf CLK_TCK)
+# Nanoseconds on the CPU summed over the process's threads (schedstat), which resolves a
+# stroke's few tens of milliseconds where the 100 Hz ticks of /proc/<pid>/stat do not.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ sum += $1 } END { printf "%d", sum }'; }
 
-before=$(cpu_ticks "$pid")
+before=$(cpu_ns "$pid")
 started=$(date +%s%N)
 xdotool mousedown 1 "${moves[@]}" mouseup 1
 sleep 0.2   # the last moves are handled
-after=$(cpu_ticks "$pid")
+after=$(cpu_ns "$pid")
 elapsed_ns=$(($(date +%s%N) - started))
 is_running "$pid" || { echo "marker_stroke.sh: the program ended during the stroke" >&2; exit 1; }
 
 # The same wall time with the capture up and the pointer still: what the canvas's timer
 # costs by itself.
-idle_before=$(cpu_ticks "$pid")
+idle_before=$(cpu_ns "$pid")
 sleep "$(awk -v ns="$elapsed_ns" 'BEGIN { printf "%.3f", ns / 1e9 }')"
-idle_after=$(cpu_ticks "$pid")
+idle_after=$(cpu_ns "$pid")
 
-awk -v t=$((after - before)) -v idle=$((idle_after - idle_before)) -v hz="$ticks_per_second" \
+awk -v t=$((after - before)) -v idle=$((idle_after - idle_before)) \
     -v ns="$elapsed_ns" -v n="$steps" 'BEGIN {
-    cpu_ms = 1000 * t / hz
-    idle_ms = 1000 * idle / hz
+    cpu_ms = t / 1e6
+    idle_ms = idle / 1e6
     printf "marker stroke:      %d moves of 5 pixels in %.0f ms of wall time\n", n, ns / 1e6
-    printf "program CPU time:   %.0f ms (%d ticks of %d Hz), %.0f us per move, %.1f %% of one core\n",
-        cpu_ms, t, hz, 1000 * cpu_ms / n, 100 * cpu_ms / (ns / 1e6)
-    printf "same time, no move: %.0f ms; the stroke itself: %.0f ms, %.0f us per move\n",
+    printf "program CPU time:   %.1f ms, %.0f us per move, %.1f %% of one core\n",
+        cpu_ms, 1000 * cpu_ms / n, 100 * cpu_ms / (ns / 1e6)
+    printf "same time, no move: %.1f ms; the stroke itself: %.1f ms, %.0f us per move\n",
         idle_ms, cpu_ms - idle_ms, 1000 * (cpu_ms - idle_ms) / n
 }'
 screenshot "$SCRATCH/stroke.png"

@@ -6,6 +6,8 @@
 #include "platform/windows.h"
 #include "raster/raster.h"
 
+#include <utility>
+
 namespace {
 
 // Every buffer starts at the size it has in the window's designer.
@@ -95,8 +97,33 @@ void Form3::releaseCaptureSurfaces()
     // they are read.
     for (PictureBox *buffer : {&Picture1, &バッファPic1, &拡大Pic1, &消しゴム用Pic, &カットサーブ用Pic})
         buffer->releasePixels();
+    m_canvasPicture = QImage();
     windows::releaseScreenCopy();
     platform::returnFreedMemory();
+}
+
+void Form3::prepareCanvasPicture()
+{
+    m_canvasPicture = QImage();
+    const QImage frozen = Picture1.Image();
+    if (frozen.isNull())
+        return;
+    QImage copy(frozen.size(), QImage::Format_RGB32);
+    if (copy.isNull())
+        return;
+    raster::copyBlock(raster::viewOf(copy), 0, 0, raster::constViewOf(frozen), 0, 0, frozen.width(),
+                      frozen.height());
+    m_canvasPicture = std::move(copy);
+    m_canvasPictureSource = frozen.cacheKey();
+}
+
+QImage Form3::takeCanvasPicture()
+{
+    QImage copy = std::exchange(m_canvasPicture, QImage());
+    const QImage frozen = Picture1.Image();
+    if (copy.isNull() || frozen.cacheKey() != m_canvasPictureSource || frozen.size() != copy.size())
+        return QImage();
+    return copy;
 }
 
 // The store goes away only with the program; forms::unloadStore drops the reference.

@@ -85,8 +85,23 @@ public:
     // The stored screen buffers keep theirs.
     void releaseCaptureSurfaces();
 
+    // The canvas draws on a picture of its own, so that the frozen picture stays clean for
+    // the eraser. prepareCanvasPicture() copies the frozen picture into new memory ahead of
+    // the canvas (in the wait before it opens, where the page faults and the copy cost the
+    // user nothing, and a first stroke then makes no screen-sized picture);
+    // takeCanvasPicture() hands that copy over, or null when none was made or the frozen
+    // picture changed since (the canvas then copies the frozen picture at its first stroke).
+    void prepareCanvasPicture();
+    QImage takeCanvasPicture();
+
     // Does nothing: the store lives until the program ends.
     void Form_Unload(int16_t &cancel) override;
+
+private:
+    QImage m_canvasPicture;
+    // The frozen picture's cache key when the copy was made: any write to it since
+    // changes the key.
+    qint64 m_canvasPictureSource = 0;
 };
 
 // True for the mode codes that have a pointer of their own (the tools and the two

@@ -120,9 +120,11 @@ void Form2::Form_Load()
     Move(0, 0, Screen::Width(), Screen::Height());
     store.拡大Pic1.Move(0, 0, Screen::Width(), Screen::Height());
 
-    // The frozen picture, pixel for pixel. The auto-size picture box takes the picture's
-    // size, the screen's, so it is not sized (and filled) on its own first.
+    // The frozen picture, pixel for pixel, shared with the store; the canvas draws on the
+    // copy of it made ahead, where there is one. The auto-size picture box takes the
+    // picture's size, the screen's, so it is not sized (and filled) on its own first.
     Picture1->setPicture(store.Picture1.Image());
+    Picture1->provideOwnPixels(store.takeCanvasPicture());
     Picture1->Refresh();
 
     shared.DrawEnabled = -1;

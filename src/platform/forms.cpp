@@ -6,6 +6,7 @@
 #include "raster/raster.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
@@ -88,6 +89,20 @@ void keepSpareWindow(const QString &name, QWidget *widget)
 }
 
 }  // namespace
+
+void Form::prepareWindow(QRect pixels, const QImage &firstFrame)
+{
+    if (m_loaded || !keepsWindowWhenUnloaded())
+        return;
+    QPointer<QWidget> &slot = spareWindows()[m_name];
+    if (!slot) {
+        slot = new QWidget(nullptr, windowFlags());
+        slot->setObjectName(m_name);
+    }
+    slot->setGeometry(pixels);
+    slot->winId();  // the native window, unmapped
+    prepaintWindow(*slot, pixels.size(), firstFrame);
+}
 
 void Form::Load()
 {

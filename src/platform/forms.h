@@ -45,6 +45,14 @@ public:
     bool Unload();
     bool isLoaded() const { return m_loaded; }
 
+    // For a form that keeps its window between loads (keepsWindowWhenUnloaded), before
+    // it loads: makes that window if there is none yet, unshown, at `pixels` (screen
+    // pixels), with the toolkit's backing store sized, and writes `firstFrame` (when not
+    // null) into that store, so that the first showing paints into memory that is already
+    // there, as every later one does, and a picture box showing exactly that frame copies
+    // nothing (see prepaintWindow). A loaded form is left alone.
+    void prepareWindow(QRect pixels, const QImage &firstFrame = QImage());
+
     void Show();  // loads if needed, makes visible, raises within its band, focuses
     void Hide();  // loads if needed (hidden), hides
     bool Visible() const;

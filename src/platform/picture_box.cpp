@@ -5,7 +5,9 @@
 #include "platform/qt_input.h"
 #include "platform/windows.h"
 
+#include <QBackingStore>
 #include <QCursor>
+#include <QWindow>
 #include <QPaintEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -65,7 +67,62 @@ QImage resized(const QImage &old, int width, int height, uint32_t fill)
     return image;
 }
 
+// The top-level widget's property naming the picture (its cache key) prepaintWindow wrote
+// into the window's backing store. The first paint reads and clears it.
+constexpr const char *PrepaintedFrame = "inkveilPrepaintedFrame";
+
+// The store's image when it is a plain image whose pixels are a surface's: 32 bits a
+// pixel, one device pixel per pixel. (The X11 store of an opaque window is premultiplied
+// ARGB whose alpha the server ignores.)
+QImage *plainStoreImage(QPaintDevice *device)
+{
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    const QImage::Format format = image->format();
+    if (image->isNull() || image->devicePixelRatio() != 1.0
+        || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied))
+        return nullptr;
+    return image;
+}
+
 }  // namespace
+
+void prepaintWindow(QWidget &window, QSize size, const QImage &frame)
+{
+    window.setProperty(PrepaintedFrame, QVariant());
+    QBackingStore *store = window.backingStore();
+    // Where a window pixel is not a device pixel the toolkit sizes its store itself.
+    if (!store || size.isEmpty() || window.devicePixelRatio() != 1.0)
+        return;
+    const bool fresh = store->size() != size;
+    // A window with an alpha channel has its store cleared before each paint, so a frame
+    // written ahead would not survive until the first one.
+    const QWindow *handle = window.windowHandle();
+    const bool writeFrame = !frame.isNull() && frame.size() == size
+                            && frame.format() == QImage::Format_RGB32 && handle
+                            && !handle->format().hasAlpha()
+                            && !window.testAttribute(Qt::WA_TranslucentBackground);
+    if (!fresh && !writeFrame)
+        return;
+    if (fresh)
+        store->resize(size);
+    // Sized only: the frame written later makes the pages, which spreads a first showing's
+    // work over both waits of a capture.
+    if (!writeFrame)
+        return;
+    const QRect all(QPoint(0, 0), size);
+    store->beginPaint(all);
+    QImage *image = plainStoreImage(store->paintDevice());
+    if (image && image->size() == size) {
+        const raster::PixelView target{reinterpret_cast<uint32_t *>(image->bits()), image->width(),
+                                       image->height(), int(image->bytesPerLine() / 4)};
+        raster::copyBlock(target, 0, 0, raster::constViewOf(frame), 0, 0, size.width(),
+                          size.height());
+        window.setProperty(PrepaintedFrame, QVariant::fromValue(frame.cacheKey()));
+    }
+    store->endPaint();
+}
 
 // ---- The view ------------------------------------------------------------------------
 
@@ -114,6 +171,10 @@ protected:
         if (!m_box)
             return;
         const QImage &surface = m_box->surface();
+        // What the window's backing store already holds, once: any paint may change it.
+        const QVariant prepainted = window()->property(PrepaintedFrame);
+        if (prepainted.isValid())
+            window()->setProperty(PrepaintedFrame, QVariant());
         if (surface.isNull())
             return;
         QPainter painter(this);
@@ -123,6 +184,13 @@ protected:
             // drawing splits a tall, thin rectangle (a rubber band's side) across its
             // thread pool, which costs far more than the pixels.
             const QPoint offset = mapTo(window(), QPoint(0, 0));
+            // The store holds this very picture already, written while the window was
+            // not shown yet: there is nothing to copy.
+            if (prepainted.isValid() && prepainted.value<qint64>() == surface.cacheKey()
+                && offset.isNull() && store->size() == surface.size()
+                && plainStoreImage(store) == store) {
+                return;
+            }
             for (const QRect &rect : event->region()) {
                 const QRect part = rect & surface.rect();
                 raster::copyBlock(raster::PixelView{reinterpret_cast<uint32_t *>(store->bits()),
@@ -325,6 +393,7 @@ void PictureBox::resizePixels(int width, int height)
     height = std::max(0, height);
     if (pixelSize() == QSize(width, height))
         return;
+    m_ownPixels = QImage();
     if (m_pixelsPending && m_pendingFill == pixelFromColorref(m_backColor)) {
         // Kept pixels and new area alike are the background: still nothing to make.
         m_pendingSize = QSize(width, height);
@@ -358,8 +427,39 @@ void PictureBox::separateSurface()
 {
     if (m_kind != Kind::Windowed || !m_surfaceIsImage)
         return;
-    m_surface = m_image;
+    if (!m_ownPixels.isNull() && m_ownPixelsOf == m_image.cacheKey())
+        m_surface = std::exchange(m_ownPixels, QImage());
+    else
+        m_surface = m_image;
+    m_ownPixels = QImage();
     m_surfaceIsImage = false;
+}
+
+void PictureBox::provideOwnPixels(QImage samePixels)
+{
+    m_ownPixels = QImage();
+    if (samePixels.isNull() || m_pixelsPending || samePixels.size() != m_image.size()
+        || samePixels.format() != m_image.format())
+        return;
+    m_ownPixels = std::move(samePixels);
+    m_ownPixelsOf = m_image.cacheKey();
+}
+
+// Before a write into the persistent picture: while others share it, the pixels given
+// for that become the picture, instead of a copy made now.
+void PictureBox::takeOwnPixelsIfShared()
+{
+    if (m_ownPixels.isNull())
+        return;
+    if (m_ownPixelsOf == m_image.cacheKey() && !m_image.isDetached()) {
+        m_image = std::exchange(m_ownPixels, QImage());
+        // The surface showed the picture it was; it shows the one it is now.
+        if (m_kind == Kind::Windowed && m_surfaceIsImage)
+            m_surface = QImage();
+        return;
+    }
+    if (m_ownPixelsOf != m_image.cacheKey())
+        m_ownPixels = QImage();
 }
 
 // The visible surface shows the persistent picture itself, holding no pixels of its own.
@@ -373,6 +473,7 @@ void PictureBox::showImageOnSurface()
 
 void PictureBox::setPicture(const QImage &picture)
 {
+    m_ownPixels = QImage();
     if (picture.isNull()) {
         clearPicture();
         return;
@@ -401,6 +502,7 @@ void PictureBox::setPicture(const QImage &picture)
 
 void PictureBox::clearPicture()
 {
+    m_ownPixels = QImage();
     if (m_pixelsPending) {
         // Still no pixels: the picture is all the new background.
         m_pendingFill = pixelFromColorref(m_backColor);
@@ -432,6 +534,7 @@ void PictureBox::releasePixels()
 {
     if (m_kind != Kind::Hidden || m_pixelsPending)
         return;
+    m_ownPixels = QImage();
     m_pendingSize = m_image.size();
     m_pendingFill = pixelFromColorref(m_backColor);
     m_image = QImage();
@@ -459,6 +562,7 @@ HDC PictureBox::hDC()
         return &m_surfaceDC;
     }
     makePendingPixels();
+    takeOwnPixelsIfShared();
     return &m_imageDC;
 }
 
@@ -569,6 +673,7 @@ QImage &PictureBox::drawTarget()
         return m_surface;
     }
     makePendingPixels();
+    takeOwnPixelsIfShared();
     return m_image;
 }
 

@@ -33,6 +33,15 @@ struct CursorPicture {
     QPoint hotSpot;
 };
 
+// Sizes the backing store of the unshown top-level `window` to `size` and writes `frame`
+// into it when the frame has that size and the store is a plain 32-bit image: the first
+// paint of a picture box at the window's corner whose visible surface is then still
+// `frame` itself copies nothing, and the pages of a new store, otherwise handed out one
+// fault each by that paint (a few milliseconds at 1920 x 1080, tens at 3840 x 2160), are
+// made here. Without a frame the store is only sized. Nothing is flushed, so none of this
+// reaches the screen early.
+void prepaintWindow(QWidget &window, QSize size, const QImage &frame);
+
 class PictureBox final : public SurfaceOwner {
 public:
     enum class Kind { Hidden, Windowed };
@@ -85,6 +94,14 @@ public:
     // ones are not filled and hold no picture until written. Nothing is reported as
     // changed: the writer reports what it writes.
     void preparePixelsForOverwrite(int32_t widthTwips, int32_t heightTwips);
+    // `samePixels` holds exactly the persistent picture's pixels in memory of its own (or
+    // is null). The box keeps it for the first write that would otherwise copy a picture
+    // it shares: the visible surface parting from the picture (AutoRedraw going off), or
+    // a drawing on a shared persistent picture. Any other change of the picture drops it.
+    // So a picture shared with others is drawn on without a screen-sized copy then.
+    void provideOwnPixels(QImage samePixels);
+    // The pixels provideOwnPixels() gave and no write took yet (null when none).
+    const QImage &ownPixels() const { return m_ownPixels; }
     // Persistent while AutoRedraw (and always for a hidden box), else the surface.
     HDC hDC() override;
     // With AutoRedraw on, shows the persistent picture; with it off the surface keeps its
@@ -164,6 +181,7 @@ private:
     QSize pixelSize() const;
     void makePendingPixels() const;
     void separateSurface();
+    void takeOwnPixelsIfShared();
     void showImageOnSurface();
     void damage(QRect rect);
     void resizePixels(int width, int height);
@@ -183,6 +201,10 @@ private:
     QSize m_pendingSize;
     uint32_t m_pendingFill = 0;
     QImage m_surface;  // visible pixels (windowed boxes only)
+    // provideOwnPixels(): pixels equal to m_image's while m_image's cache key is still
+    // m_ownPixelsOf.
+    QImage m_ownPixels;
+    qint64 m_ownPixelsOf = 0;
     // True while the visible surface shows exactly the persistent picture: a drawing on
     // the picture then makes the surface share it again instead of copying into it.
     bool m_surfaceIsImage = true;

@@ -22,6 +22,11 @@ bool isPressed(int vk)
     return GetAsyncKeyState(vk) != 0;
 }
 
+QRect screenPixels()
+{
+    return QRect(0, 0, Screen::WidthPixels(), Screen::HeightPixels());
+}
+
 }  // namespace
 
 // Makes `picture` a persistent, screen-sized surface and copies the whole screen into it.
@@ -118,13 +123,18 @@ void Form1::AwaitWheelPress4()
     }
 }
 
-// The frozen picture and the desktop grab get their memory while the toolbar leaves the
-// screen, so that the screen copy after the wait writes into pages that are already there.
+// The frozen picture, the desktop grab and the canvas's window get their memory while the
+// toolbar leaves the screen, so that the copies after the wait write into pages that are
+// already there.
 void Form1::waitPreparingFrozenPicture(int ms)
 {
     SleepDoing(ms, [] {
         forms::store().Picture1.preparePixelsForOverwrite(Screen::Width(), Screen::Height());
         windows::prepareScreenCopy();
+        // At the first capture, the canvas's window, its backing store sized.
+        if (forms::Form2 == nullptr)
+            forms::Form2 = new ::Form2;
+        forms::Form2->prepareWindow(screenPixels());
     });
 }
 
@@ -137,7 +147,14 @@ void Form1::StartCapture()
     waitPreparingFrozenPicture(50);
     copyScreenInto(forms::store().Picture1);
     Timer1.setEnabled(false);
-    Sleep(50);
+    // The canvas's own copy of the frozen picture and the canvas window's first frame (the
+    // frozen picture) are made in this wait.
+    SleepDoing(50, [] {
+        Form3 &store = forms::store();
+        store.prepareCanvasPicture();
+        if (forms::Form2 != nullptr)
+            forms::Form2->prepareWindow(screenPixels(), store.Picture1.Image());
+    });
     openCanvas();
 }
 

@@ -5,6 +5,8 @@
 
 #include "../support/capture_fixture.h"
 
+#include <functional>
+
 namespace capture {
 namespace {
 
@@ -52,6 +54,59 @@ TEST_F(SurfacesTest, TheEraserRestoresTheCapturedPixelsFromTheSharedPicture)
     sim().mouseUp(1);
     sim().settle();
     EXPECT_TRUE(samePixels(picture.surface(), desktop)) << "the eraser left the line";
+}
+
+// The canvas draws on a copy of the frozen picture made before it opened: neither a
+// stroke (on the visible surface, persistence off from the press on) nor a drawing on the
+// persistent picture makes a screen-sized picture, and the frozen (clean) picture stays
+// as it was captured.
+TEST_F(SurfacesTest, TheCanvasDrawsOnACopyMadeBeforeItOpened)
+{
+    const QImage desktop = patterned(sim().screenSize(), 5);
+    sim().setDesktop(desktop);
+    Form3 &store = forms::store();
+    const struct {
+        const char *name;
+        std::function<void(PictureBox &)> draw;
+        std::function<const QImage &(PictureBox &)> drawnOn;
+    } rows[] = {
+        {"a marker stroke",
+         [&](PictureBox &) {
+             sim().mouseMove({30, 60});
+             sim().settle();
+             sim().mouseDown(1);
+             for (int x = 30; x <= 170; x += 4) {
+                 sim().mouseMove({x, 60});
+                 sim().settle();
+             }
+             sim().mouseUp(1);
+             sim().settle();
+         },
+         [](PictureBox &picture) -> const QImage & { return picture.surface(); }},
+        {"a line on the persistent picture",
+         [](PictureBox &picture) {
+             picture.DrawWidth = 3;
+             picture.Line(20 * twipsPerPixel(), 30 * twipsPerPixel(), 120 * twipsPerPixel(),
+                          90 * twipsPerPixel(), RGB(0, 0, 255));
+         },
+         [](PictureBox &picture) -> const QImage & { return picture.surface(); }},
+    };
+    for (const auto &row : rows) {
+        openCapture(ModeMarker);
+        PictureBox &picture = *canvas().Picture1;
+        ASSERT_FALSE(picture.ownPixels().isNull()) << row.name << ": no copy was made ahead";
+        // The same pixel memory keeps the high half of its cache key through writes; a
+        // copy gets a new one (its address may be the one just freed).
+        const qint64 prepared = picture.ownPixels().cacheKey() >> 32;
+        ASSERT_TRUE(samePixels(picture.surface(), desktop)) << row.name;
+        row.draw(picture);
+        const QImage &drawn = row.drawnOn(picture);
+        ASSERT_FALSE(samePixels(drawn, desktop)) << row.name << " drew nothing";
+        EXPECT_EQ(drawn.cacheKey() >> 32, prepared) << row.name << " made a picture";
+        EXPECT_TRUE(samePixels(store.Picture1.Image(), desktop)) << row.name << " reached the frozen picture";
+        EXPECT_TRUE(samePixels(store.消しゴム用Pic.Image(), desktop)) << row.name << " reached the clean picture";
+        endCapture();
+    }
 }
 
 // Each picture the end of a capture gives back, and the stored buffer it keeps.

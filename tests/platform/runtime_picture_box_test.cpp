@@ -828,6 +828,44 @@ TEST_F(WindowedBox, TheBackingStoreHoldsWhatOrdinaryPaintingGives)
     EXPECT_TRUE(differences(outside, before).empty());
 }
 
+// A frame written into a window's backing store before it shows stands for the first
+// paint only while the box covering the window still shows that very picture; any other
+// picture is painted over it.
+TEST_F(WindowedBox, AFrameWrittenAheadStandsOnlyForThePictureShown)
+{
+    const struct {
+        const char *name;
+        bool writtenIsShown;
+    } rows[] = {{"the shown picture written ahead", true}, {"another picture written ahead", false}};
+    for (const auto &row : rows) {
+        QWidget window;
+        window.resize(40, 30);
+        HWND record = windows::createWindow(QStringLiteral("Canvas"));
+        windows::setRect(record, QRect(0, 0, 40, 30));
+        record->widget = &window;
+        windows::changed(record);
+        QImage seen;
+        {
+            PictureBox canvas(PictureBox::Kind::Windowed, &window, record);
+            canvas.Move(0, 0, 40 * 15, 30 * 15);
+            canvas.setAutoRedraw(true);
+            canvas.setPicture(noise(40, 30, 3));
+            window.winId();
+            prepaintWindow(window, QSize(40, 30), row.writtenIsShown ? canvas.surface() : noise(40, 30, 4));
+            window.show();
+            for (int round = 0; round < 100 && !window.windowHandle()->isExposed(); ++round)
+                QCoreApplication::processEvents();
+            ASSERT_TRUE(window.windowHandle()->isExposed()) << row.name;
+            for (int round = 0; round < 10; ++round)
+                QCoreApplication::processEvents();
+            seen = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        }
+        windows::destroyWindow(record);
+        ASSERT_EQ(seen.size(), QSize(40, 30)) << row.name;
+        EXPECT_TRUE(differences(seen, noise(40, 30, 3)).empty()) << row.name;
+    }
+}
+
 // Whichever goes first, the form's window or its widget, the box goes quietly after.
 TEST_F(WindowedBox, TheBoxOutlivesItsWindowAndWidget)
 {
