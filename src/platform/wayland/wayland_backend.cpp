@@ -1,0 +1,535 @@
+// WaylandBackend: its construction and end, the screen, the input, the clock and the
+// process. The shell and the windows live in wayland_shell.cpp and wayland_windows.cpp.
+
+#include "platform/wayland/wayland_backend.h"
+
+#include "platform/form_style.h"
+#include "platform/qt_input.h"
+#include "platform/wayland/wayland_output_copy.h"
+#include "platform/win32.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// A compositor that does not answer within this costs a black capture, not a hang.
+constexpr int OutputCopyTimeoutMs = 1500;
+
+int g_signalPipe[2] = {-1, -1};
+constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void onTerminationSignal(int signal)
+{
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t written = write(g_signalPipe[1], &byte, 1);
+}
+
+// The one-sided code of a modifier key by its place (the keycodes of the evdev keyboard
+// that Wayland compositors send); other keys keep the code they have.
+int sidedKey(int vk, quint32 nativeScanCode)
+{
+    switch (nativeScanCode) {
+    case 50: return VK_LSHIFT;
+    case 62: return VK_RSHIFT;
+    case 37: return VK_LCONTROL;
+    case 105: return VK_RCONTROL;
+    case 64: return VK_LMENU;
+    case 108: return VK_RMENU;
+    default: break;
+    }
+    switch (vk) {
+    case VK_SHIFT: return VK_LSHIFT;
+    case VK_CONTROL: return VK_LCONTROL;
+    case VK_MENU: return VK_LMENU;
+    default: return vk;
+    }
+}
+
+int buttonKey(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return VK_LBUTTON;
+    case Qt::RightButton: return VK_RBUTTON;
+    case Qt::MiddleButton: return VK_MBUTTON;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+// The key state from the toolkit's events, read before any widget handles them: a
+// handler that asks whether the left button is down while it handles the press gets yes.
+class WaylandBackend::InputEvents : public QObject {
+public:
+    explicit InputEvents(WaylandBackend &backend) : m_backend(backend) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            if (!watched->isWidgetType() && !watched->isWindowType())
+                break;
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->isAutoRepeat() || !event->spontaneous())
+                break;
+            // Seen by the window and again by its focused widget: the first one counts.
+            if (key->timestamp() == m_lastKeyTime && key->type() == m_lastKeyType
+                && key->nativeScanCode() == m_lastScanCode)
+                break;
+            m_lastKeyTime = key->timestamp();
+            m_lastKeyType = key->type();
+            m_lastScanCode = key->nativeScanCode();
+            if (const int vk = virtualKeyOf(key))
+                m_backend.noteKey(sidedKey(vk, key->nativeScanCode()),
+                                  event->type() == QEvent::KeyPress);
+            break;
+        }
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: {
+            if (!watched->isWindowType() || !event->spontaneous())
+                break;
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            m_backend.notePointer(mouse->globalPosition().toPoint());
+            if (event->type() == QEvent::MouseMove)
+                break;
+            if (const int vk = buttonKey(mouse->button()))
+                m_backend.noteKey(vk, event->type() != QEvent::MouseButtonRelease);
+            break;
+        }
+        case QEvent::Enter:
+            if (watched->isWindowType() && event->spontaneous())
+                m_backend.notePointer(static_cast<QEnterEvent *>(event)->globalPosition().toPoint());
+            break;
+        case QEvent::ApplicationStateChange:
+            if (QGuiApplication::applicationState() != Qt::ApplicationActive)
+                m_backend.noteKeyboardLeft();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    WaylandBackend &m_backend;
+    quint64 m_lastKeyTime = 0;
+    QEvent::Type m_lastKeyType = QEvent::None;
+    quint32 m_lastScanCode = 0;
+};
+
+// ---- Construction ----------------------------------------------------------------------
+
+bool WaylandBackend::canConnect()
+{
+    wl_display *display = wl_display_connect(nullptr);
+    if (!display)
+        return false;
+    wl_display_disconnect(display);
+    return true;
+}
+
+WaylandBackend::WaylandBackend()
+    : m_outputCopy(std::make_unique<wayland::OutputCopy>())
+{
+    m_clock.start();
+    if (const QFont font = QApplication::font(); font.pointSizeF() > 0)
+        QApplication::setFont(withPixelSize(font, font.pointSizeF()));
+    if (!m_outputCopy->isAvailable())
+        std::fputs("inkveil: this compositor offers no screencopy; a capture shows a black "
+                   "screen\n",
+                   stderr);
+    m_inputEvents = new InputEvents(*this);
+    qApp->installEventFilter(m_inputEvents);
+    m_windowEvents = createWindowEvents();
+    watchTerminationSignals();
+}
+
+WaylandBackend::~WaylandBackend()
+{
+    delete m_monitorsWatch;
+    for (auto &[id, entry] : m_timers)
+        delete entry.timer;
+    m_timers.clear();
+    for (auto &[id, tray] : m_trayIcons)
+        delete tray.icon;
+    m_trayIcons.clear();
+    unwatchTerminationSignals();
+    delete m_inputEvents;
+    if (m_busyCursor)
+        QGuiApplication::restoreOverrideCursor();
+    m_folderLock.release();
+    m_displayLock.release();
+}
+
+void WaylandBackend::releaseEverything()
+{
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        it->second.timer->stop();
+        if (it->second.running) {
+            it->second.stopped = true;
+            ++it;
+        } else {
+            it->second.timer->deleteLater();
+            it = m_timers.erase(it);
+        }
+    }
+    for (auto &[id, tray] : m_trayIcons) {
+        tray.icon->hide();
+        tray.icon->deleteLater();
+    }
+    m_trayIcons.clear();
+}
+
+// ---- ScreenService ---------------------------------------------------------------------
+
+QSize WaylandBackend::screenSize() const
+{
+    QRect bounds;
+    for (const QScreen *screen : QGuiApplication::screens())
+        bounds |= screen->geometry();
+    if (bounds.isEmpty())
+        return QSize(1, 1);
+    return QSize(std::max(bounds.right() + 1, 1), std::max(bounds.bottom() + 1, 1));
+}
+
+void WaylandBackend::grabDesktop(QImage &into, QRect area)
+{
+    QPainter painter(&into);
+    // Never the pixels of an earlier grab: what could not be read is black.
+    painter.fillRect(area, Qt::black);
+    if (!m_outputCopy->isAvailable())
+        return;
+    const std::vector<wayland::OutputCopy::Output> outputs = m_outputCopy->outputs();
+    for (const Monitor &monitor : monitors()) {
+        if (!monitor.geometry.intersects(area))
+            continue;
+        const std::optional<std::size_t> output = wayland::outputForMonitor(outputs, monitor.geometry);
+        const std::optional<QImage> copy =
+            output ? m_outputCopy->copy(*output, OutputCopyTimeoutMs) : std::nullopt;
+        if (!copy) {
+            qWarning("%s: the output could not be copied; black instead", __func__);
+            continue;
+        }
+        painter.setClipRect(area & monitor.geometry);
+        // The output's device pixels, one to one; a scaled output fills its monitor.
+        painter.drawImage(QRect(monitor.geometry.topLeft(), copy->size()), *copy);
+    }
+}
+
+Monitors WaylandBackend::monitors() const
+{
+    Monitors result;
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    for (const QScreen *screen : QGuiApplication::screens())
+        result.push_back({screen->geometry(), screen == primary});
+    return result.empty() ? Backend::monitors() : result;
+}
+
+void WaylandBackend::setMonitorsListener(std::function<void()> changed)
+{
+    m_monitorsListener = std::move(changed);
+    if (m_monitorsWatch != nullptr)
+        return;
+    m_monitorsWatch = new QObject(qApp);
+    auto notify = [this] {
+        QTimer::singleShot(0, m_monitorsWatch, [this] {
+            if (m_monitorsListener)
+                m_monitorsListener();
+        });
+    };
+    auto watch = [this, notify](QScreen *screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, m_monitorsWatch, notify);
+    };
+    for (QScreen *screen : QGuiApplication::screens())
+        watch(screen);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, m_monitorsWatch,
+                     [watch, notify](QScreen *screen) {
+                         watch(screen);
+                         notify();
+                     });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, m_monitorsWatch, notify);
+    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, m_monitorsWatch, notify);
+}
+
+// ---- InputService ----------------------------------------------------------------------
+
+void WaylandBackend::noteKey(int vk, bool down)
+{
+    if (down)
+        m_keys.press(vk);
+    else
+        m_keys.release(vk);
+    notifyInput();
+}
+
+void WaylandBackend::noteKeyboardLeft()
+{
+    m_keys.releaseAll();
+    notifyInput();
+}
+
+void WaylandBackend::notifyInput()
+{
+    if (m_inputListener)
+        m_inputListener();
+}
+
+bool WaylandBackend::isKeyDown(int vk)
+{
+    return m_keys.isDown(vk);
+}
+
+std::optional<quint64> WaylandBackend::takePress(int vk)
+{
+    return m_keys.takePress(vk);
+}
+
+std::optional<quint64> WaylandBackend::lastPress(int vk)
+{
+    return m_keys.lastPress(vk);
+}
+
+quint64 WaylandBackend::pressCount()
+{
+    return m_keys.pressCount();
+}
+
+void WaylandBackend::notePointer(QPoint position)
+{
+    if (m_pointer == position)
+        return;
+    m_pointer = position;
+    m_keys.touch();
+    notifyInput();
+}
+
+QPoint WaylandBackend::cursorPos()
+{
+    // Where the pointer was last seen over one of the program's surfaces: the toolkit's
+    // own answer lags behind its events.
+    return m_pointer.value_or(QCursor::pos());
+}
+
+void WaylandBackend::setCursorPos(QPoint)
+{
+}
+
+void WaylandBackend::confineCursor(std::optional<QRect>)
+{
+}
+
+void WaylandBackend::sendKey(int, bool, bool)
+{
+    // The program sends only the left Alt at a capture's start (for a foreground it has
+    // here anyway) and Print Screen (whose copy the platform layer makes itself): no
+    // client may type into another on Wayland, and neither needs to.
+}
+
+std::optional<quint64> WaylandBackend::inputGeneration()
+{
+    return m_keys.generation();
+}
+
+bool WaylandBackend::isAnyKeyDown()
+{
+    return m_keys.isAnyDown();
+}
+
+void WaylandBackend::setInputListener(std::function<void()> changed)
+{
+    m_inputListener = std::move(changed);
+}
+
+// ---- ClockService ----------------------------------------------------------------------
+
+qint64 WaylandBackend::monotonicMs()
+{
+    return m_clock.elapsed();
+}
+
+QDateTime WaylandBackend::localDateTime()
+{
+    return QDateTime::currentDateTime();
+}
+
+void WaylandBackend::sleep(int ms)
+{
+    if (ms > 0)
+        QThread::msleep(ulong(ms));
+}
+
+void WaylandBackend::processEvents()
+{
+    if (!m_exited)
+        QCoreApplication::processEvents();
+}
+
+int WaylandBackend::startTimer(int intervalMs, std::function<void()> tick, int firstDueMs)
+{
+    if (m_exited)
+        return 0;
+    const int id = m_nextTimer++;
+    auto *timer = new QTimer;
+    timer->setTimerType(Qt::PreciseTimer);
+    const int interval = std::max(intervalMs, 0);
+    timer->setInterval(firstDueMs >= 0 ? firstDueMs : interval);
+    QObject::connect(timer, &QTimer::timeout, timer, [this, id] { runTimer(id); });
+    m_timers[id] = TimerEntry{timer, std::move(tick), interval};
+    timer->start();
+    return id;
+}
+
+void WaylandBackend::runTimer(int id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end() || it->second.running || it->second.stopped || m_exited)
+        return;
+    // The entry stays while its tick runs (stopTimer only marks it).
+    it->second.running = true;
+    if (it->second.timer->interval() != it->second.interval)
+        it->second.timer->setInterval(it->second.interval);
+    it->second.tick();
+    it = m_timers.find(id);
+    if (it == m_timers.end())
+        return;
+    it->second.running = false;
+    if (it->second.stopped) {
+        it->second.timer->deleteLater();
+        m_timers.erase(it);
+    }
+}
+
+void WaylandBackend::stopTimer(int id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end())
+        return;
+    it->second.timer->stop();
+    if (it->second.running) {
+        it->second.stopped = true;
+        return;
+    }
+    it->second.timer->deleteLater();
+    m_timers.erase(it);
+}
+
+void WaylandBackend::exitProcess(int code)
+{
+    if (m_exited)
+        return;
+    m_exited = true;
+    m_exitCode = code;
+    releaseEverything();
+    QCoreApplication::exit(code);
+}
+
+// ---- Termination signals ---------------------------------------------------------------
+
+void WaylandBackend::watchTerminationSignals()
+{
+    if (g_signalPipe[0] >= 0 || pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    m_signalNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(m_signalNotifier, &QSocketNotifier::activated, m_signalNotifier,
+                     [this] { handleSignal(); });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : TerminationSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+void WaylandBackend::unwatchTerminationSignals()
+{
+    if (!m_signalNotifier)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (int signal : TerminationSignals)
+        sigaction(signal, &action, nullptr);
+    delete m_signalNotifier;
+    m_signalNotifier = nullptr;
+    close(g_signalPipe[0]);
+    close(g_signalPipe[1]);
+    g_signalPipe[0] = g_signalPipe[1] = -1;
+}
+
+void WaylandBackend::setTerminationHandler(std::function<void()> handler)
+{
+    m_terminationHandler = std::move(handler);
+}
+
+void WaylandBackend::handleSignal()
+{
+    char bytes[16];
+    bool received = false;
+    while (read(g_signalPipe[0], bytes, sizeof bytes) > 0)
+        received = true;
+    if (!received || m_exited)
+        return;
+    if (m_terminationHandler) {
+        const std::function<void()> handler = m_terminationHandler;
+        handler();
+    } else {
+        exitProcess(0);
+    }
+}
+
+// ---- The single-instance lock ----------------------------------------------------------
+
+bool WaylandBackend::acquireInstanceLock(const QString &executablePath)
+{
+    QString path = QFileInfo(executablePath).canonicalFilePath();
+    if (path.isEmpty())
+        path = QFileInfo(executablePath).absoluteFilePath();
+    if (m_displayLock.isHeld())
+        return !m_folderLock.isHeld() || m_folderLock.lockedPath() == path;
+    // The display's lock is a file named for its socket, in the user's own folder.
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    if (!display.startsWith(u'/'))
+        display = qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + display;
+    const QString folder = x11::FolderLock::lockFolder();
+    const x11::LockAttempt displayAttempt =
+        m_displayLock.acquire(QStringLiteral("/wayland-display") + display, folder);
+    const x11::LockAttempt folderAttempt = displayAttempt.outcome == x11::LockOutcome::TakenByOther
+                                               ? x11::LockAttempt{}
+                                               : m_folderLock.acquire(path, folder);
+    const x11::InstanceVerdict verdict = x11::judgeInstanceLocks(displayAttempt, folderAttempt);
+    for (const QString &warning : verdict.warnings)
+        std::fprintf(stderr, "inkveil: %s\n", qPrintable(warning));
+    if (verdict.otherInstance) {
+        m_displayLock.release();
+        m_folderLock.release();
+    }
+    return !verdict.otherInstance;
+}
+
+}  // namespace platform

@@ -1,0 +1,170 @@
+#pragma once
+// WaylandBackend: a Wayland session. Windows, the tray icon (the desktop's
+// StatusNotifierItem), menus, message boxes and the clipboard go through the toolkit's
+// Wayland platform; the desktop's pixels through the compositor's screencopy protocol
+// (wayland_output_copy.h). Wayland gives a client no global key state and no say over the
+// pointer: keys and buttons are known only while the program's own windows get them
+// (wayland_key_state.h), the cursor cannot be moved or confined, and the compositor, not
+// the program, places and stacks the windows.
+//
+// Create it after the QApplication and destroy it before.
+
+#include "platform/backend.h"
+#include "platform/wayland/wayland_key_state.h"
+#include "platform/x11/x11_instance_lock.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class QObject;
+class QSocketNotifier;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace platform {
+
+namespace wayland {
+class OutputCopy;
+}
+
+class WaylandBackend : public Backend {
+public:
+    WaylandBackend();
+    ~WaylandBackend() override;
+    WaylandBackend(const WaylandBackend &) = delete;
+    WaylandBackend &operator=(const WaylandBackend &) = delete;
+
+    // Whether the Wayland display ($WAYLAND_DISPLAY) answers; callable before any
+    // QApplication exists.
+    static bool canConnect();
+
+    // What SIGTERM, SIGINT and SIGHUP do; without a handler they end the process.
+    void setTerminationHandler(std::function<void()> handler);
+
+    // ---- ScreenService ----
+    // The toolkit's screens' bounding box from the desktop's origin.
+    QSize screenSize() const override;
+    void grabDesktop(QImage &into, QRect area) override;
+    Monitors monitors() const override;
+    void setMonitorsListener(std::function<void()> changed) override;
+
+    // ---- InputService ----
+    bool isKeyDown(int vk) override;
+    std::optional<quint64> takePress(int vk) override;
+    std::optional<quint64> lastPress(int vk) override;
+    quint64 pressCount() override;
+    QPoint cursorPos() override;
+    // The compositor alone moves and confines the pointer: both do nothing.
+    void setCursorPos(QPoint position) override;
+    void confineCursor(std::optional<QRect> area) override;
+    void sendKey(int vk, bool keyUp, bool extended) override;
+    std::optional<quint64> inputGeneration() override;
+    bool isAnyKeyDown() override;
+    void setInputListener(std::function<void()> changed) override;
+
+    // ---- ClockService ----
+    qint64 monotonicMs() override;
+    QDateTime localDateTime() override;
+    void sleep(int ms) override;
+    void processEvents() override;
+    int startTimer(int intervalMs, std::function<void()> tick, int firstDueMs = -1) override;
+    void stopTimer(int id) override;
+    void exitProcess(int code) override;
+    bool hasExited() const override { return m_exited; }
+    int exitCode() const { return m_exitCode; }
+
+    // ---- ShellService ----
+    bool addTrayIcon(int id, const QString &tip, const QImage &icon,
+                     std::function<void(int mouseMessage)> onMouse) override;
+    void removeTrayIcon(int id) override;
+    int popupMenu(const QStringList &items, QPoint at) override;
+    Answer messageBox(const QString &text, const QString &title, Buttons buttons,
+                      bool questionIcon) override;
+    void clearClipboard() override;
+    void setClipboardImage(const QImage &image) override;
+    std::optional<QImage> clipboardImage() override;
+    std::optional<PrintableArea> printableArea(const PrinterPage &page, QString &why) override;
+    bool printPage(const PrinterPage &page, const std::vector<PrintedPicture> &pictures,
+                   QString &why) override;
+    bool startProgram(const QStringList &arguments) override;
+    bool openLocation(const QString &folderOrAddress) override;
+    // One instance per user and Wayland display, and one per executable.
+    bool acquireInstanceLock(const QString &executablePath) override;
+    void setInputMethodDisplay(bool shown) override { m_inputMethodDisplay = shown; }
+    void setBusyCursor(bool busy) override;
+
+    // ---- WindowService ----
+    void applyWindow(WindowRecord &window) override;
+    void forgetWindow(WindowRecord &window) override;
+    void moveWindowWithMouse(WindowRecord &window) override;
+    void focusWindow(WindowRecord &window) override;
+    // The full-screen canvas has the keyboard from the compositor while it is shown;
+    // nothing more can be asked.
+    void holdKeyboard(WindowRecord *window) override { m_keyboardHolder = window; }
+
+    // Fed by the event filter on the toolkit's events.
+    void noteKey(int vk, bool down);
+    void noteKeyboardLeft();
+    void notePointer(QPoint position);
+
+private:
+    class InputEvents;
+    class WindowEvents;
+
+    struct TimerEntry {
+        QTimer *timer = nullptr;
+        std::function<void()> tick;
+        int interval = 0;
+        bool running = false;
+        bool stopped = false;
+    };
+
+    void runTimer(int id);
+    void releaseEverything();
+    void watchTerminationSignals();
+    void unwatchTerminationSignals();
+    void handleSignal();
+    void windowClosedByUser(QWidget *widget);
+    std::unique_ptr<QObject> createWindowEvents();
+    void notifyInput();
+
+    std::unique_ptr<wayland::OutputCopy> m_outputCopy;
+    wayland::KeyState m_keys;
+    std::optional<QPoint> m_pointer;
+    std::function<void()> m_inputListener;
+    std::function<void()> m_monitorsListener;
+    QObject *m_monitorsWatch = nullptr;
+    QObject *m_inputEvents = nullptr;
+    std::unique_ptr<QObject> m_windowEvents;
+
+    QElapsedTimer m_clock;
+    std::map<int, TimerEntry> m_timers;
+    int m_nextTimer = 1;
+    bool m_exited = false;
+    int m_exitCode = 0;
+
+    struct TrayIcon {
+        QSystemTrayIcon *icon = nullptr;
+        std::function<void(int)> onMouse;
+    };
+    std::map<int, TrayIcon> m_trayIcons;
+    std::unordered_map<QWidget *, WindowRecord *> m_windowOfWidget;
+    WindowRecord *m_keyboardHolder = nullptr;
+
+    QSocketNotifier *m_signalNotifier = nullptr;
+    std::function<void()> m_terminationHandler;
+
+    // The folder lock's kind of file serves both: one named for the Wayland display, one
+    // for the executable.
+    x11::FolderLock m_displayLock;
+    x11::FolderLock m_folderLock;
+    bool m_inputMethodDisplay = true;
+    bool m_busyCursor = false;
+};
+
+}  // namespace platform
