@@ -130,6 +130,7 @@ private:
     void unwatchTerminationSignals();
     void handleSignal();
     void windowClosedByUser(QWidget *widget);
+    void followToolkitPlace(QWidget *widget);
     std::unique_ptr<QObject> createWindowEvents();
     void notifyInput();
 

@@ -51,6 +51,8 @@ protected:
             m_backend.windowClosedByUser(static_cast<QWidget *>(watched));
             return true;
         }
+        if (event->type() == QEvent::Move || event->type() == QEvent::Show)
+            m_backend.followToolkitPlace(static_cast<QWidget *>(watched));
         return false;
     }
 
@@ -101,6 +103,22 @@ void WaylandBackend::applyWindow(WindowRecord &window)
     else if (handle)
         handle->setTransientParent(nullptr);
     widget->show();
+    followToolkitPlace(widget);
+}
+
+// A client never learns where the compositor put its window, and the toolkit gives the
+// window a place of its own choosing. The pointer's screen positions are measured from
+// that place, so the record takes it: the program's hit-testing and its windows' input
+// then agree, wherever the window is really shown.
+void WaylandBackend::followToolkitPlace(QWidget *widget)
+{
+    auto it = m_windowOfWidget.find(widget);
+    if (it == m_windowOfWidget.end() || !widget->isVisible() || widget->isFullScreen())
+        return;
+    WindowRecord &window = *it->second;
+    const QPoint place = widget->frameGeometry().topLeft();
+    if (window.rect.topLeft() != place)
+        window.rect.moveTopLeft(place);  // directly: nothing is applied back
 }
 
 void WaylandBackend::forgetWindow(WindowRecord &window)

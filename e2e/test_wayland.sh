@@ -1,0 +1,183 @@
+# Inkveil as a native Wayland program under a headless sway, as an unprivileged user:
+# a known desktop colour, `inkveil --capture` bound to Home in sway's configuration and
+# pressed through a virtual keyboard, the canvas covering the output, a stroke drawn with
+# a virtual pointer and read back from the compositor, Escape ending the capture, the
+# palette from Ctrl above the canvas, and a picture saved from it.
+#
+# Skipped (77) where sway, grim or wtype are missing or sway cannot start: machines
+# without them do not fail. The X server run.sh started is not used: the program gets no
+# DISPLAY at all, so that nothing here can fall back to X11.
+
+POINTER_DEVICE=${INKVEIL_BUILD_DIR:-}/e2e/e2e_pointer_device
+for tool in sway swaymsg grim wtype dbus-daemon python3; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        note "skipped: $tool is missing (make test-deps installs it)"
+        exit 77
+    fi
+done
+if [ ! -x "$POINTER_DEVICE" ]; then
+    note "skipped: the pointer device helper was not built ($POINTER_DEVICE)"
+    exit 77
+fi
+
+WIDTH=1024
+HEIGHT=768
+DESKTOP_HEX='#3050a0'
+DESKTOP='48,80,160'
+
+run_as_test_user inkveil-e2e
+WAYLAND_HOME=$SCRATCH/wayland-home
+WAYLAND_RUNTIME=$SCRATCH/wayland-runtime
+SHOTS=$SCRATCH/wayland-shots
+mkdir -p "$WAYLAND_HOME" "$SHOTS"
+mkdir -m 700 "$WAYLAND_RUNTIME"
+chown "$uid:$gid" "$WAYLAND_HOME" "$WAYLAND_RUNTIME" "$SHOTS"
+chown -R "$uid:$gid" "$PROGRAM_DIR"
+
+# Everything of the session runs as the user, with the session's environment only (an
+# empty WAYLAND_DISPLAY or SWAYSOCK would mean something to sway, so unknown ones are left
+# out).
+in_session() {
+    "${as_user[@]}" env -i PATH="$PATH" HOME="$WAYLAND_HOME" LANG="$LANG" \
+        XDG_RUNTIME_DIR="$WAYLAND_RUNTIME" INKVEIL_HOME="$PROGRAM_DIR" \
+        ${SESSION_DISPLAY:+WAYLAND_DISPLAY="$SESSION_DISPLAY"} \
+        ${SESSION_SOCK:+SWAYSOCK="$SESSION_SOCK"} \
+        ${SESSION_BUS:+DBUS_SESSION_BUS_ADDRESS="$SESSION_BUS"} "$@"
+}
+
+bus=$(in_session dbus-daemon --session --fork --print-address=1 --print-pid=1) || {
+    note "skipped: no session bus could be started"
+    exit 77
+}
+SESSION_BUS=$(sed -n 1p <<<"$bus")
+track_process "$(sed -n 2p <<<"$bus")"
+
+cat >"$SCRATCH/sway.config" <<EOF
+output HEADLESS-1 resolution ${WIDTH}x${HEIGHT} position 0 0 bg $DESKTOP_HEX solid_color
+default_border none
+default_floating_border none
+bindsym Home exec $INKVEIL --capture
+EOF
+chmod 644 "$SCRATCH/sway.config"
+
+in_session WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$SCRATCH/sway.config" >"$ARTIFACTS/sway.log" 2>&1 &
+track_process $!
+SWAY_PID=$!
+sway_socket() { ls "$WAYLAND_RUNTIME"/sway-ipc.*.sock 2>/dev/null | head -n 1; }
+if ! wait_for "[ -n \"\$(sway_socket)\" ] && ls $WAYLAND_RUNTIME/wayland-* >/dev/null" 20 \
+    || ! is_running "$SWAY_PID"; then
+    note "skipped: sway did not start here (see $ARTIFACTS/sway.log)"
+    exit 77
+fi
+SESSION_SOCK=$(sway_socket)
+SESSION_DISPLAY=$(basename "$(ls "$WAYLAND_RUNTIME"/wayland-* | grep -v '\.lock$' | head -n 1)")
+expect "in_session swaymsg -t get_version" 10 "sway should answer its socket"
+
+# The program's top-level windows as sway's tree has them: "fullscreen x y w h" or
+# "floating x y w h", one a line.
+inkveil_windows() {
+    in_session swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node, floating):
+    if node.get("app_id") == "inkveil":
+        r = node["rect"]
+        kind = "fullscreen" if node.get("fullscreen_mode") == 1 else ("floating" if floating else "tiled")
+        print(kind, r["x"], r["y"], r["width"], r["height"])
+    for child in node.get("nodes", []):
+        walk(child, floating)
+    for child in node.get("floating_nodes", []):
+        walk(child, True)
+walk(json.load(sys.stdin), False)'
+}
+canvas_up() { inkveil_windows | grep -qx "fullscreen 0 0 $WIDTH $HEIGHT"; }
+palette_place() { inkveil_windows | awk '$1 == "floating" && $5 > 200 { print $2, $3; exit }'; }
+
+# The screen as the compositor shows it, numbered in the order taken (shot runs in a
+# command substitution, so the count is the folder's).
+shot() {  # name
+    local file
+    file=$SHOTS/$(printf '%03d' "$(find "$SHOTS" -name '*.png' | wc -l)")-$1.png
+    in_session grim "$file" && cp "$file" "$ARTIFACTS/"
+    echo "$file"
+}
+pixel_now() { pixel_of "$(shot "$3")" "$1" "$2"; }  # x y name
+
+# A virtual keyboard lives only while wtype runs: the pause lets the focused program
+# bind the new keyboard before the key comes.
+press_key() { in_session wtype -s 300 -k "$1"; }
+
+# The pointer: one device for the whole run, commands answered once sway has seen them.
+coproc POINTER { in_session "$POINTER_DEVICE" "$WIDTH" "$HEIGHT" 2>>"$ARTIFACTS/pointer.log"; }
+track_process "$POINTER_PID"
+read -r -t 10 -u "${POINTER[0]}" answer && [ "$answer" = ready ] \
+    || fail "the pointer device did not start (see $ARTIFACTS/pointer.log)"
+pointer() {  # command...
+    echo "$*" >&"${POINTER[1]}"
+    read -r -t 10 -u "${POINTER[0]}" answer && [ "$answer" = ok ] || fail "the pointer did not do: $*"
+    sleep 0.05
+}
+
+DESKTOP_SHOT=$(shot desktop)
+expect_equal "$(pixel_of "$DESKTOP_SHOT" 700 600)" "$DESKTOP" "the desktop should be its known colour"
+
+# ---- Home: the compositor's key binding starts the program and the capture ----------
+pointer move 200 500
+press_key Home
+expect "canvas_up" 30 "Home (bound to inkveil --capture) should open a canvas covering the output"
+PROGRAM_PID=$(pgrep -u "$uid" -x inkveil | head -n 1)
+[ -n "$PROGRAM_PID" ] && track_process "$PROGRAM_PID"
+INKVEIL_PID=$PROGRAM_PID
+expect "[ \"\$(pixel_now 700 600 canvas)\" = '$DESKTOP' ]" 10 \
+    "the canvas should show the desktop it froze"
+
+# ---- A stroke with the left button, read back from the compositor -------------------
+pointer move 201 500
+pointer move 202 500
+pointer press
+for x in 250 300 350 400 450 500 550 600; do pointer move "$x" 500; done
+pointer release
+pointer move 600 650
+stroke_drawn() {
+    local file
+    file=$(shot stroke)
+    local middle away
+    middle=$(pixel_of "$file" 400 500)
+    away=$(pixel_of "$file" 400 600)
+    [ "$middle" != "$DESKTOP" ] && [ "${middle%%,*}" -gt 48 ] && [ "$away" = "$DESKTOP" ]
+}
+expect stroke_drawn 10 "a drag with the left button should draw a stroke on the canvas"
+
+# ---- Escape ends the capture -----------------------------------------------------------
+press_key Escape
+expect "! canvas_up" 10 "Escape should end the capture"
+expect "[ \"\$(pixel_now 400 500 after-escape)\" = '$DESKTOP' ]" 10 \
+    "after the capture the desktop should show again, without the stroke"
+is_running "$PROGRAM_PID" || fail "the program should keep running after a capture"
+
+# ---- Ctrl opens the palette above the canvas; its Save writes a picture ---------------
+press_key Home
+expect "canvas_up" 20 "Home should open a second capture in the running program"
+press_key Control_L
+expect "[ -n \"\$(palette_place)\" ]" 10 "Ctrl should show the palette above the canvas"
+shot palette >/dev/null
+read -r palette_x palette_y <<<"$(palette_place)"
+# The PicSave frame's Save button, 23, 185 from the palette's corner.
+pointer move $((palette_x + 20)) $((palette_y + 180))
+pointer move $((palette_x + 23)) $((palette_y + 185))
+pointer press
+pointer release
+saved_picture() { find "$PROGRAM_DIR/PicSave" -name '*.bmp' -size +1k 2>/dev/null | head -n 1; }
+expect "[ -n \"\$(saved_picture)\" ]" 10 "the palette's Save should write a picture into PicSave"
+picture=$(saved_picture)
+expect_equal "$(head -c 2 "$picture")" "BM" "the saved picture should be a BMP file"
+expect_equal "$(identify -format '%w %h' "$picture" 2>/dev/null)" "$WIDTH $HEIGHT" \
+    "the saved picture should be the output at its device pixels"
+expect_equal "$(pixel_of "$picture" 700 600)" "$DESKTOP" \
+    "the saved picture should hold the desktop the capture froze"
+
+# ---- The end --------------------------------------------------------------------------
+canvas_up && press_key Escape
+expect "! canvas_up" 10 "the capture should end"
+in_session "$INKVEIL" --quit || fail "inkveil --quit should reach the running program"
+expect "! is_running $PROGRAM_PID" 20 "inkveil --quit should end the program"
