@@ -9,12 +9,6 @@
 # DISPLAY at all, so that nothing here can fall back to X11.
 
 POINTER_DEVICE=${INKVEIL_BUILD_DIR:-}/e2e/e2e_pointer_device
-for tool in sway swaymsg grim wtype dbus-daemon python3; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        note "skipped: $tool is missing (make test-deps installs it)"
-        exit 77
-    fi
-done
 if [ ! -x "$POINTER_DEVICE" ]; then
     note "skipped: the pointer device helper was not built ($POINTER_DEVICE)"
     exit 77
@@ -25,71 +19,14 @@ HEIGHT=768
 DESKTOP_HEX='#3050a0'
 DESKTOP='48,80,160'
 
+# shellcheck source=wayland_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wayland_lib.sh"
 run_as_test_user inkveil-e2e
-WAYLAND_HOME=$SCRATCH/wayland-home
-WAYLAND_RUNTIME=$SCRATCH/wayland-runtime
+wayland_world_start "$WIDTH" "$HEIGHT" "$DESKTOP_HEX"
 SHOTS=$SCRATCH/wayland-shots
-mkdir -p "$WAYLAND_HOME" "$SHOTS"
-mkdir -m 700 "$WAYLAND_RUNTIME"
-chown "$uid:$gid" "$WAYLAND_HOME" "$WAYLAND_RUNTIME" "$SHOTS"
-chown -R "$uid:$gid" "$PROGRAM_DIR"
+mkdir -p "$SHOTS"
+chown "$uid:$gid" "$SHOTS"
 
-# Everything of the session runs as the user, with the session's environment only (an
-# empty WAYLAND_DISPLAY or SWAYSOCK would mean something to sway, so unknown ones are left
-# out).
-in_session() {
-    "${as_user[@]}" env -i PATH="$PATH" HOME="$WAYLAND_HOME" LANG="$LANG" \
-        XDG_RUNTIME_DIR="$WAYLAND_RUNTIME" INKVEIL_HOME="$PROGRAM_DIR" \
-        ${SESSION_DISPLAY:+WAYLAND_DISPLAY="$SESSION_DISPLAY"} \
-        ${SESSION_SOCK:+SWAYSOCK="$SESSION_SOCK"} \
-        ${SESSION_BUS:+DBUS_SESSION_BUS_ADDRESS="$SESSION_BUS"} "$@"
-}
-
-bus=$(in_session dbus-daemon --session --fork --print-address=1 --print-pid=1) || {
-    note "skipped: no session bus could be started"
-    exit 77
-}
-SESSION_BUS=$(sed -n 1p <<<"$bus")
-track_process "$(sed -n 2p <<<"$bus")"
-
-cat >"$SCRATCH/sway.config" <<EOF
-output HEADLESS-1 resolution ${WIDTH}x${HEIGHT} position 0 0 bg $DESKTOP_HEX solid_color
-default_border none
-default_floating_border none
-bindsym Home exec $INKVEIL --capture
-EOF
-chmod 644 "$SCRATCH/sway.config"
-
-in_session WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    sway -c "$SCRATCH/sway.config" >"$ARTIFACTS/sway.log" 2>&1 &
-track_process $!
-SWAY_PID=$!
-sway_socket() { ls "$WAYLAND_RUNTIME"/sway-ipc.*.sock 2>/dev/null | head -n 1; }
-if ! wait_for "[ -n \"\$(sway_socket)\" ] && ls $WAYLAND_RUNTIME/wayland-* >/dev/null" 20 \
-    || ! is_running "$SWAY_PID"; then
-    note "skipped: sway did not start here (see $ARTIFACTS/sway.log)"
-    exit 77
-fi
-SESSION_SOCK=$(sway_socket)
-SESSION_DISPLAY=$(basename "$(ls "$WAYLAND_RUNTIME"/wayland-* | grep -v '\.lock$' | head -n 1)")
-expect "in_session swaymsg -t get_version" 10 "sway should answer its socket"
-
-# The program's top-level windows as sway's tree has them: "fullscreen x y w h" or
-# "floating x y w h", one a line.
-inkveil_windows() {
-    in_session swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(node, floating):
-    if node.get("app_id") == "inkveil":
-        r = node["rect"]
-        kind = "fullscreen" if node.get("fullscreen_mode") == 1 else ("floating" if floating else "tiled")
-        print(kind, r["x"], r["y"], r["width"], r["height"])
-    for child in node.get("nodes", []):
-        walk(child, floating)
-    for child in node.get("floating_nodes", []):
-        walk(child, True)
-walk(json.load(sys.stdin), False)'
-}
 canvas_up() { inkveil_windows | grep -qx "fullscreen 0 0 $WIDTH $HEIGHT"; }
 palette_place() { inkveil_windows | awk '$1 == "floating" && $5 > 200 { print $2, $3; exit }'; }
 
