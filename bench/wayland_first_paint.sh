@@ -39,6 +39,8 @@ INKVEIL_SESSION_ENV=WAYLAND_DEBUG=client in_session "$INKVEIL" 2>"$log" >/dev/nu
 program=$!
 track_process "$program"
 wait_for "inkveil_windows | grep -q ." 20 || { echo "the program did not show a window" >&2; exit 1; }
+# The job is a subshell around the program; the program itself is ended too.
+track_process "$(pgrep -u "$uid" -x inkveil | head -n 1)"
 sleep 1
 
 starts=()

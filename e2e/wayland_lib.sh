@@ -56,6 +56,10 @@ wayland_world_start() {  # width height colour
         exit 77
     fi
     SESSION_SOCK=$(sway_socket)
+    # The background job is a subshell around sway; sway's own process id is in its
+    # socket's name (sway-ipc.UID.PID.sock), and that is the process to end.
+    sway=$(basename "$SESSION_SOCK" .sock)
+    track_process "${sway##*.}"
     SESSION_DISPLAY=$(basename "$(ls "$WAYLAND_RUNTIME"/wayland-* | grep -v '\.lock$' | head -n 1)")
     if ! wait_for "in_session swaymsg -t get_version" 10; then
         note "skipped: sway did not answer on its socket"
