@@ -6,6 +6,7 @@
 #include "platform/form_style.h"
 #include "platform/qt_input.h"
 #include "platform/wayland/wayland_output_copy.h"
+#include "platform/wayland/wayland_portal_screenshot.h"
 #include "platform/win32.h"
 
 #include <QApplication>
@@ -36,6 +37,8 @@ namespace {
 
 // A compositor that does not answer within this costs a black capture, not a hang.
 constexpr int OutputCopyTimeoutMs = 1500;
+// The portal may ask the user the first time, so it gets longer.
+constexpr int PortalTimeoutMs = 10000;
 
 int g_signalPipe[2] = {-1, -1};
 constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -160,9 +163,17 @@ WaylandBackend::WaylandBackend()
     m_clock.start();
     if (const QFont font = QApplication::font(); font.pointSizeF() > 0)
         QApplication::setFont(withPixelSize(font, font.pointSizeF()));
-    if (!m_outputCopy->isAvailable())
-        std::fputs("inkveil: this compositor offers no screencopy; a capture shows a black "
-                   "screen\n",
+    // The compositor's copy where it is offered, as it is the fast one; else the portal's.
+    // INKVEIL_WAYLAND_COPY=screencopy or portal chooses one (to compare them, or to get
+    // round a desktop whose first choice fails).
+    const QString chosen = qEnvironmentVariable("INKVEIL_WAYLAND_COPY");
+    if (m_outputCopy->isAvailable() && chosen != QLatin1String("portal"))
+        m_copyMethod = CopyMethod::Screencopy;
+    else if (chosen != QLatin1String("screencopy") && wayland::portalScreenshotAvailable())
+        m_copyMethod = CopyMethod::Portal;
+    if (m_copyMethod == CopyMethod::None)
+        std::fputs("inkveil: this desktop offers neither the compositor's screencopy nor the "
+                   "portal's screenshot; a capture shows a black screen\n",
                    stderr);
     m_inputEvents = new InputEvents(*this);
     qApp->installEventFilter(m_inputEvents);
@@ -223,7 +234,20 @@ void WaylandBackend::grabDesktop(QImage &into, QRect area)
     QPainter painter(&into);
     // Never the pixels of an earlier grab: what could not be read is black.
     painter.fillRect(area, Qt::black);
-    if (!m_outputCopy->isAvailable())
+    if (m_copyMethod == CopyMethod::Portal) {
+        QString why;
+        if (const std::optional<QImage> desktop =
+                wayland::takePortalScreenshot(PortalTimeoutMs, m_waitingForPortal, why)) {
+            painter.setClipRect(area);
+            // The portal's picture is the whole desktop from its origin.
+            painter.drawImage(QPoint(0, 0), *desktop);
+        } else {
+            qWarning("%s: the portal gave no screenshot (%s); black instead", __func__,
+                     qPrintable(why));
+        }
+        return;
+    }
+    if (m_copyMethod != CopyMethod::Screencopy)
         return;
     const std::vector<wayland::OutputCopy::Output> outputs = m_outputCopy->outputs();
     for (const Monitor &monitor : monitors()) {
@@ -409,6 +433,10 @@ void WaylandBackend::runTimer(int id)
 {
     auto it = m_timers.find(id);
     if (it == m_timers.end() || it->second.running || it->second.stopped || m_exited)
+        return;
+    // While the portal's answer is awaited, the program is inside a grab: no tick may run
+    // into the middle of it.
+    if (m_waitingForPortal)
         return;
     // The entry stays while its tick runs (stopTimer only marks it).
     it->second.running = true;

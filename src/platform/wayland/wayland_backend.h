@@ -2,7 +2,8 @@
 // WaylandBackend: a Wayland session. Windows, the tray icon (the desktop's
 // StatusNotifierItem), menus, message boxes and the clipboard go through the toolkit's
 // Wayland platform; the desktop's pixels through the compositor's screencopy protocol
-// (wayland_output_copy.h). Wayland gives a client no global key state and no say over the
+// (wayland_output_copy.h), or the desktop portal's screenshot where that is not offered
+// (wayland_portal_screenshot.h). Wayland gives a client no global key state and no say over the
 // pointer: keys and buttons are known only while the program's own windows get them
 // (wayland_key_state.h), the cursor cannot be moved or confined, and the compositor, not
 // the program, places and stacks the windows.
@@ -135,6 +136,9 @@ private:
     void notifyInput();
 
     std::unique_ptr<wayland::OutputCopy> m_outputCopy;
+    enum class CopyMethod { None, Screencopy, Portal };
+    CopyMethod m_copyMethod = CopyMethod::None;
+    bool m_waitingForPortal = false;
     wayland::KeyState m_keys;
     std::optional<QPoint> m_pointer;
     std::function<void()> m_inputListener;
