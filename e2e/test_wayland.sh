@@ -2,7 +2,8 @@
 # a known desktop colour, `inkveil --capture` bound to Home in sway's configuration and
 # pressed through a virtual keyboard, the canvas covering the output, a stroke drawn with
 # a virtual pointer and read back from the compositor, Escape ending the capture, the
-# palette from Ctrl above the canvas, and a picture saved from it.
+# palette from Ctrl above the canvas, a picture saved from it and paged back with Page
+# Up.
 #
 # Skipped (77) where sway, grim or wtype are missing or sway cannot start: machines
 # without them do not fail. The X server run.sh started is not used: the program gets no
@@ -69,21 +70,25 @@ expect "[ \"\$(pixel_now 700 600 canvas)\" = '$DESKTOP' ]" 10 \
     "the canvas should show the desktop it froze"
 
 # ---- A stroke with the left button, read back from the compositor -------------------
-pointer move 201 500
-pointer move 202 500
-pointer press
-for x in 250 300 350 400 450 500 550 600; do pointer move "$x" 500; done
-pointer release
-pointer move 600 650
-stroke_drawn() {
-    local file
-    file=$(shot stroke)
+# A drag from (200, y) to (600, y); the pointer rests below it afterwards.
+draw_stroke() {  # y
+    pointer move 201 "$1"
+    pointer move 202 "$1"
+    pointer press
+    for x in 250 300 350 400 450 500 550 600; do pointer move "$x" "$1"; done
+    pointer release
+    pointer move 600 700
+}
+# The stroke's middle is neither the desktop's colour nor less red than it; a point
+# beside it is the desktop's.
+stroke_in() {  # file y
     local middle away
-    middle=$(pixel_of "$file" 400 500)
-    away=$(pixel_of "$file" 400 600)
+    middle=$(pixel_of "$1" 400 "$2")
+    away=$(pixel_of "$1" 400 $(($2 + 60)))
     [ "$middle" != "$DESKTOP" ] && [ "${middle%%,*}" -gt 48 ] && [ "$away" = "$DESKTOP" ]
 }
-expect stroke_drawn 10 "a drag with the left button should draw a stroke on the canvas"
+draw_stroke 500
+expect "stroke_in \"\$(shot stroke)\" 500" 10 "a drag with the left button should draw a stroke on the canvas"
 
 # ---- Escape ends the capture -----------------------------------------------------------
 press_key Escape
@@ -95,6 +100,9 @@ is_running "$PROGRAM_PID" || fail "the program should keep running after a captu
 # ---- Ctrl opens the palette above the canvas; its Save writes a picture ---------------
 press_key Home
 expect "canvas_up" 20 "Home should open a second capture in the running program"
+pointer move 200 300
+draw_stroke 300
+expect "stroke_in \"\$(shot second-stroke)\" 300" 10 "the second capture should take a stroke too"
 press_key Control_L
 expect "[ -n \"\$(palette_place)\" ]" 10 "Ctrl should show the palette above the canvas"
 shot palette >/dev/null
@@ -110,11 +118,20 @@ picture=$(saved_picture)
 expect_equal "$(head -c 2 "$picture")" "BM" "the saved picture should be a BMP file"
 expect_equal "$(identify -format '%w %h' "$picture" 2>/dev/null)" "$WIDTH $HEIGHT" \
     "the saved picture should be the output at its device pixels"
-expect_equal "$(pixel_of "$picture" 700 600)" "$DESKTOP" \
-    "the saved picture should hold the desktop the capture froze"
+stroke_in "$picture" 300 || fail "the saved picture should hold the canvas with its stroke"
+canvas_up && press_key Escape
+expect "! canvas_up" 10 "the second capture should end"
+
+# ---- Page Up on a fresh canvas shows the saved picture --------------------------------
+press_key Home
+expect "canvas_up" 20 "Home should open a third capture"
+expect "[ \"\$(pixel_now 400 300 third-canvas)\" = '$DESKTOP' ]" 10 \
+    "the third canvas should show the desktop, without the earlier stroke"
+press_key Prior
+expect "stroke_in \"\$(shot paged)\" 300" 10 "Page Up should show the saved picture on the canvas"
 
 # ---- The end --------------------------------------------------------------------------
-canvas_up && press_key Escape
-expect "! canvas_up" 10 "the capture should end"
+press_key Escape
+expect "! canvas_up" 10 "Escape should end the third capture"
 in_session "$INKVEIL" --quit || fail "inkveil --quit should reach the running program"
 expect "! is_running $PROGRAM_PID" 20 "inkveil --quit should end the program"

@@ -94,18 +94,15 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
-            if (!watched->isWidgetType() && !watched->isWindowType())
+            // Each key event reaches its window first and then the window's focused
+            // widget: the window's delivery is the one that counts. (The events' own
+            // time stamps cannot tell the two apart from the next key: a virtual
+            // keyboard may stamp every key alike.)
+            if (!watched->isWindowType() || !event->spontaneous())
                 break;
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->isAutoRepeat() || !event->spontaneous())
+            if (key->isAutoRepeat())
                 break;
-            // Seen by the window and again by its focused widget: the first one counts.
-            if (key->timestamp() == m_lastKeyTime && key->type() == m_lastKeyType
-                && key->nativeScanCode() == m_lastScanCode)
-                break;
-            m_lastKeyTime = key->timestamp();
-            m_lastKeyType = key->type();
-            m_lastScanCode = key->nativeScanCode();
             if (const int vk = virtualKeyOf(key))
                 m_backend.noteKey(sidedKey(vk, key->nativeScanCode()),
                                   event->type() == QEvent::KeyPress);
@@ -141,9 +138,6 @@ protected:
 
 private:
     WaylandBackend &m_backend;
-    quint64 m_lastKeyTime = 0;
-    QEvent::Type m_lastKeyType = QEvent::None;
-    quint32 m_lastScanCode = 0;
 };
 
 // ---- Construction ----------------------------------------------------------------------
