@@ -72,8 +72,7 @@ expect "[ \"\$(pixel_now 700 600 canvas)\" = '$DESKTOP' ]" 10 \
 # ---- A stroke with the left button, read back from the compositor -------------------
 # A drag from (200, y) to (600, y); the pointer rests below it afterwards.
 draw_stroke() {  # y
-    pointer move 201 "$1"
-    pointer move 202 "$1"
+    pointer move 200 "$1"
     pointer press
     for x in 250 300 350 400 450 500 550 600; do pointer move "$x" "$1"; done
     pointer release
@@ -87,8 +86,15 @@ stroke_in() {  # file y
     away=$(pixel_of "$1" 400 $(($2 + 60)))
     [ "$middle" != "$DESKTOP" ] && [ "${middle%%,*}" -gt 48 ] && [ "$away" = "$DESKTOP" ]
 }
-draw_stroke 500
+# The pointer is where it was when Home was pressed; the canvas learns that only as the
+# pointer enters it, and the stroke starts there, not where the pointer was seen last.
+pointer press
+for x in 250 300 350 400 450 500 550 600; do pointer move "$x" 500; done
+pointer release
+pointer move 600 700
 expect "stroke_in \"\$(shot stroke)\" 500" 10 "a drag with the left button should draw a stroke on the canvas"
+expect_equal "$(pixel_of "$(shot stroke-start)" 100 250)" "$DESKTOP" \
+    "the stroke should start under the pointer, with no line from elsewhere"
 
 # ---- Escape ends the capture -----------------------------------------------------------
 press_key Escape

@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <wayland-client.h>
 
@@ -124,7 +125,7 @@ protected:
         }
         case QEvent::Enter:
             if (watched->isWindowType() && event->spontaneous())
-                m_backend.notePointer(static_cast<QEnterEvent *>(event)->globalPosition().toPoint());
+                pointerEntered(static_cast<QWindow *>(watched), static_cast<QEnterEvent *>(event));
             break;
         case QEvent::ApplicationStateChange:
             if (QGuiApplication::applicationState() != Qt::ApplicationActive)
@@ -137,6 +138,27 @@ protected:
     }
 
 private:
+    // Where the pointer is becomes known only as it enters one of the program's windows,
+    // the full-screen canvas above all, which read it before the compositor showed them
+    // and so took where the pointer was seen last. The window is told at once by two
+    // moves to the place of entry (the system's windows get one as they appear under
+    // the pointer), so that the pointer's last movement is nothing; a stroke begun
+    // without moving then starts under the pointer, not at that older place.
+    void pointerEntered(QWindow *window, const QEnterEvent *enter)
+    {
+        const QPoint global = enter->globalPosition().toPoint();
+        const bool known = m_backend.knowsPointerAt(global);
+        m_backend.notePointer(global);
+        if (known)
+            return;
+        for (int i = 0; i < 2; ++i)
+            QCoreApplication::postEvent(
+                window, new QMouseEvent(QEvent::MouseMove, enter->position(), enter->scenePosition(),
+                                        enter->globalPosition(), Qt::NoButton,
+                                        QGuiApplication::mouseButtons(),
+                                        QGuiApplication::keyboardModifiers()));
+    }
+
     WaylandBackend &m_backend;
 };
 
@@ -336,6 +358,11 @@ std::optional<quint64> WaylandBackend::lastPress(int vk)
 quint64 WaylandBackend::pressCount()
 {
     return m_keys.pressCount();
+}
+
+bool WaylandBackend::knowsPointerAt(QPoint position) const
+{
+    return m_pointer == position;
 }
 
 void WaylandBackend::notePointer(QPoint position)

@@ -112,6 +112,7 @@ public:
     void noteKey(int vk, bool down);
     void noteKeyboardLeft();
     void notePointer(QPoint position);
+    bool knowsPointerAt(QPoint position) const;
 
 private:
     class InputEvents;
