@@ -5,6 +5,7 @@
 
 #include "platform/form_style.h"
 #include "platform/qt_input.h"
+#include "platform/qt_monitors.h"
 #include "platform/wayland/wayland_output_copy.h"
 #include "platform/wayland/wayland_portal_screenshot.h"
 #include "platform/win32.h"
@@ -40,15 +41,6 @@ namespace {
 constexpr int OutputCopyTimeoutMs = 1500;
 // The portal may ask the user the first time, so it gets longer.
 constexpr int PortalTimeoutMs = 10000;
-
-int g_signalPipe[2] = {-1, -1};
-constexpr int TerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-void onTerminationSignal(int signal)
-{
-    const char byte = char(signal);
-    [[maybe_unused]] const ssize_t written = write(g_signalPipe[1], &byte, 1);
-}
 
 // The one-sided code of a modifier key by its place (the keycodes of the evdev keyboard
 // that Wayland compositors send); other keys keep the code they have.
@@ -174,7 +166,11 @@ bool WaylandBackend::canConnect()
 }
 
 WaylandBackend::WaylandBackend()
-    : m_outputCopy(std::make_unique<wayland::OutputCopy>())
+    : m_outputCopy(std::make_unique<wayland::OutputCopy>()),
+      // While the portal's answer is awaited, the program is inside a grab: no tick may
+      // run into the middle of it.
+      m_timers([this] { return !m_exited && !m_waitingForPortal; }),
+      m_shell([this] { return m_exited; }, {})
 {
     m_clock.start();
     if (const QFont font = QApplication::font(); font.pointSizeF() > 0)
@@ -200,37 +196,19 @@ WaylandBackend::WaylandBackend()
 WaylandBackend::~WaylandBackend()
 {
     delete m_monitorsWatch;
-    for (auto &[id, entry] : m_timers)
-        delete entry.timer;
-    m_timers.clear();
-    for (auto &[id, tray] : m_trayIcons)
-        delete tray.icon;
-    m_trayIcons.clear();
+    m_timers.deleteAll();
+    m_shell.deleteTrayIcons();
     unwatchTerminationSignals();
     delete m_inputEvents;
-    if (m_busyCursor)
-        QGuiApplication::restoreOverrideCursor();
+    m_shell.setBusyCursor(false);
     m_folderLock.release();
     m_displayLock.release();
 }
 
 void WaylandBackend::releaseEverything()
 {
-    for (auto it = m_timers.begin(); it != m_timers.end();) {
-        it->second.timer->stop();
-        if (it->second.running) {
-            it->second.stopped = true;
-            ++it;
-        } else {
-            it->second.timer->deleteLater();
-            it = m_timers.erase(it);
-        }
-    }
-    for (auto &[id, tray] : m_trayIcons) {
-        tray.icon->hide();
-        tray.icon->deleteLater();
-    }
-    m_trayIcons.clear();
+    m_timers.stopAll();
+    m_shell.hideTrayIcons();
 }
 
 // ---- ScreenService ---------------------------------------------------------------------
@@ -284,37 +262,18 @@ void WaylandBackend::grabDesktop(QImage &into, QRect area)
 
 Monitors WaylandBackend::monitors() const
 {
-    Monitors result;
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    for (const QScreen *screen : QGuiApplication::screens())
-        result.push_back({screen->geometry(), screen == primary});
-    return result.empty() ? Backend::monitors() : result;
+    const Monitors monitors = toolkitMonitors();
+    return monitors.empty() ? Backend::monitors() : monitors;
 }
 
 void WaylandBackend::setMonitorsListener(std::function<void()> changed)
 {
     m_monitorsListener = std::move(changed);
-    if (m_monitorsWatch != nullptr)
-        return;
-    m_monitorsWatch = new QObject(qApp);
-    auto notify = [this] {
-        QTimer::singleShot(0, m_monitorsWatch, [this] {
+    if (m_monitorsWatch == nullptr)
+        m_monitorsWatch = watchToolkitScreens([this] {
             if (m_monitorsListener)
                 m_monitorsListener();
         });
-    };
-    auto watch = [this, notify](QScreen *screen) {
-        QObject::connect(screen, &QScreen::geometryChanged, m_monitorsWatch, notify);
-    };
-    for (QScreen *screen : QGuiApplication::screens())
-        watch(screen);
-    QObject::connect(qApp, &QGuiApplication::screenAdded, m_monitorsWatch,
-                     [watch, notify](QScreen *screen) {
-                         watch(screen);
-                         notify();
-                     });
-    QObject::connect(qApp, &QGuiApplication::screenRemoved, m_monitorsWatch, notify);
-    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, m_monitorsWatch, notify);
 }
 
 // ---- InputService ----------------------------------------------------------------------
@@ -439,53 +398,12 @@ int WaylandBackend::startTimer(int intervalMs, std::function<void()> tick, int f
 {
     if (m_exited)
         return 0;
-    const int id = m_nextTimer++;
-    auto *timer = new QTimer;
-    timer->setTimerType(Qt::PreciseTimer);
-    const int interval = std::max(intervalMs, 0);
-    timer->setInterval(firstDueMs >= 0 ? firstDueMs : interval);
-    QObject::connect(timer, &QTimer::timeout, timer, [this, id] { runTimer(id); });
-    m_timers[id] = TimerEntry{timer, std::move(tick), interval};
-    timer->start();
-    return id;
-}
-
-void WaylandBackend::runTimer(int id)
-{
-    auto it = m_timers.find(id);
-    if (it == m_timers.end() || it->second.running || it->second.stopped || m_exited)
-        return;
-    // While the portal's answer is awaited, the program is inside a grab: no tick may run
-    // into the middle of it.
-    if (m_waitingForPortal)
-        return;
-    // The entry stays while its tick runs (stopTimer only marks it).
-    it->second.running = true;
-    if (it->second.timer->interval() != it->second.interval)
-        it->second.timer->setInterval(it->second.interval);
-    it->second.tick();
-    it = m_timers.find(id);
-    if (it == m_timers.end())
-        return;
-    it->second.running = false;
-    if (it->second.stopped) {
-        it->second.timer->deleteLater();
-        m_timers.erase(it);
-    }
+    return m_timers.start(intervalMs, std::move(tick), firstDueMs);
 }
 
 void WaylandBackend::stopTimer(int id)
 {
-    auto it = m_timers.find(id);
-    if (it == m_timers.end())
-        return;
-    it->second.timer->stop();
-    if (it->second.running) {
-        it->second.stopped = true;
-        return;
-    }
-    it->second.timer->deleteLater();
-    m_timers.erase(it);
+    m_timers.stop(id);
 }
 
 void WaylandBackend::exitProcess(int code)
@@ -502,54 +420,20 @@ void WaylandBackend::exitProcess(int code)
 
 void WaylandBackend::watchTerminationSignals()
 {
-    if (g_signalPipe[0] >= 0 || pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    m_signalNotifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(m_signalNotifier, &QSocketNotifier::activated, m_signalNotifier,
-                     [this] { handleSignal(); });
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : TerminationSignals)
-        sigaction(signal, &action, nullptr);
+    m_signals.watch([this] {
+        if (!m_exited)
+            m_signals.runHandler([this] { exitProcess(0); });
+    });
 }
 
 void WaylandBackend::unwatchTerminationSignals()
 {
-    if (!m_signalNotifier)
-        return;
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int signal : TerminationSignals)
-        sigaction(signal, &action, nullptr);
-    delete m_signalNotifier;
-    m_signalNotifier = nullptr;
-    close(g_signalPipe[0]);
-    close(g_signalPipe[1]);
-    g_signalPipe[0] = g_signalPipe[1] = -1;
+    m_signals.unwatch();
 }
 
 void WaylandBackend::setTerminationHandler(std::function<void()> handler)
 {
-    m_terminationHandler = std::move(handler);
-}
-
-void WaylandBackend::handleSignal()
-{
-    char bytes[16];
-    bool received = false;
-    while (read(g_signalPipe[0], bytes, sizeof bytes) > 0)
-        received = true;
-    if (!received || m_exited)
-        return;
-    if (m_terminationHandler) {
-        const std::function<void()> handler = m_terminationHandler;
-        handler();
-    } else {
-        exitProcess(0);
-    }
+    m_signals.setHandler(std::move(handler));
 }
 
 // ---- The single-instance lock ----------------------------------------------------------

@@ -11,6 +11,9 @@
 // Create it after the QApplication and destroy it before.
 
 #include "platform/backend.h"
+#include "platform/qt_shell.h"
+#include "platform/qt_timers.h"
+#include "platform/termination_signals.h"
 #include "platform/wayland/wayland_key_state.h"
 #include "platform/x11/x11_instance_lock.h"
 
@@ -23,9 +26,6 @@
 #include <unordered_map>
 
 class QObject;
-class QSocketNotifier;
-class QSystemTrayIcon;
-class QTimer;
 
 namespace platform {
 
@@ -118,19 +118,9 @@ private:
     class InputEvents;
     class WindowEvents;
 
-    struct TimerEntry {
-        QTimer *timer = nullptr;
-        std::function<void()> tick;
-        int interval = 0;
-        bool running = false;
-        bool stopped = false;
-    };
-
-    void runTimer(int id);
     void releaseEverything();
     void watchTerminationSignals();
     void unwatchTerminationSignals();
-    void handleSignal();
     void windowClosedByUser(QWidget *widget);
     void followToolkitPlace(QWidget *widget);
     std::unique_ptr<QObject> createWindowEvents();
@@ -149,28 +139,20 @@ private:
     std::unique_ptr<QObject> m_windowEvents;
 
     QElapsedTimer m_clock;
-    std::map<int, TimerEntry> m_timers;
-    int m_nextTimer = 1;
     bool m_exited = false;
     int m_exitCode = 0;
-
-    struct TrayIcon {
-        QSystemTrayIcon *icon = nullptr;
-        std::function<void(int)> onMouse;
-    };
-    std::map<int, TrayIcon> m_trayIcons;
+    QtTimers m_timers;
+    QtShell m_shell;
     std::unordered_map<QWidget *, WindowRecord *> m_windowOfWidget;
     WindowRecord *m_keyboardHolder = nullptr;
 
-    QSocketNotifier *m_signalNotifier = nullptr;
-    std::function<void()> m_terminationHandler;
+    TerminationSignals m_signals;
 
     // The folder lock's kind of file serves both: one named for the Wayland display, one
     // for the executable.
     x11::FolderLock m_displayLock;
     x11::FolderLock m_folderLock;
     bool m_inputMethodDisplay = true;
-    bool m_busyCursor = false;
 };
 
 }  // namespace platform

@@ -7,6 +7,9 @@
 // Create it after the QApplication and destroy it before.
 
 #include "platform/backend.h"
+#include "platform/qt_shell.h"
+#include "platform/qt_timers.h"
+#include "platform/termination_signals.h"
 #include "platform/x11/x11_instance_lock.h"
 #include "platform/x11/x11_window_rules.h"
 
@@ -21,8 +24,6 @@
 
 class QObject;
 class QSocketNotifier;
-class QSystemTrayIcon;
-class QTimer;
 
 namespace platform {
 
@@ -116,13 +117,6 @@ private:
     // click) looks again.
     static constexpr int MoveLoopStepMs = 10;
 
-    struct TimerEntry {
-        QTimer *timer = nullptr;
-        std::function<void()> tick;
-        int interval = 0;  // the timer's own, once a first tick due earlier has run
-        bool running = false;
-        bool stopped = false;
-    };
     // What was last asked of a top-level widget, so that an unchanged record costs nothing.
     struct WindowState {
         QWidget *widget = nullptr;
@@ -134,7 +128,7 @@ private:
         x11::UserMove userMove;
     };
 
-    void runTimer(int id);
+    void waitForTrayRelease(int mouseMessage);
     void restack(WindowRecord &changed);
     bool isShown(const WindowRecord &window) const;
     // The focus for `window`, checked again after the retry delays, as long as no later
@@ -148,7 +142,6 @@ private:
     std::unique_ptr<QObject> createWindowEvents();
     void watchTerminationSignals();
     void unwatchTerminationSignals();
-    void handleSignal();
     // Both locks; only while the display is there.
     void releaseInstanceLock();
     // The lock file alone: safe on every way out, also after the display is lost.
@@ -164,16 +157,10 @@ private:
     QObject *m_monitorsWatch = nullptr;  // owns the connections to the toolkit's screens
 
     QElapsedTimer m_clock;
-    std::map<int, TimerEntry> m_timers;
-    int m_nextTimer = 1;
     bool m_exited = false;
     int m_exitCode = 0;
-
-    struct TrayIcon {
-        QSystemTrayIcon *icon = nullptr;
-        std::function<void(int)> onMouse;
-    };
-    std::map<int, TrayIcon> m_trayIcons;
+    QtTimers m_timers;
+    QtShell m_shell;
 
     std::unique_ptr<QObject> m_windowEvents;  // a WindowEvents
     QObject *m_drainBeforeInput = nullptr;
@@ -185,14 +172,12 @@ private:
     uint64_t m_focusRequests = 0;
     bool m_keyboardGrabbed = false;
 
-    QSocketNotifier *m_signalNotifier = nullptr;
-    std::function<void()> m_terminationHandler;
+    TerminationSignals m_signals;
 
     // One instance per user and display, and one per program folder.
     x11::DisplayLock m_displayLock;
     x11::FolderLock m_folderLock;
     bool m_inputMethodDisplay = true;
-    bool m_busyCursor = false;
 };
 
 }  // namespace platform
