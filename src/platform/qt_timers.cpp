@@ -7,8 +7,8 @@
 
 namespace platform {
 
-QtTimers::QtTimers(std::function<bool()> mayTick)
-    : m_mayTick(std::move(mayTick))
+QtTimers::QtTimers(std::function<bool()> mayTick, std::function<void()> tickEnded)
+    : m_mayTick(std::move(mayTick)), m_tickEnded(std::move(tickEnded))
 {
 }
 
@@ -49,6 +49,8 @@ void QtTimers::run(int id)
     if (it->second.timer->interval() != it->second.interval)
         it->second.timer->setInterval(it->second.interval);
     it->second.tick();
+    if (m_tickEnded)
+        m_tickEnded();
     it = m_timers.find(id);
     if (it == m_timers.end())
         return;

@@ -14,8 +14,9 @@ namespace platform {
 
 class QtTimers {
 public:
-    // Asked before every tick; a tick it refuses is skipped, not delayed.
-    explicit QtTimers(std::function<bool()> mayTick);
+    // `mayTick` is asked before every tick; a tick it refuses is skipped, not delayed.
+    // `tickEnded` runs after every tick that ran.
+    explicit QtTimers(std::function<bool()> mayTick, std::function<void()> tickEnded = {});
     ~QtTimers();
     QtTimers(const QtTimers &) = delete;
     QtTimers &operator=(const QtTimers &) = delete;
@@ -41,6 +42,7 @@ private:
     void run(int id);
 
     std::function<bool()> m_mayTick;
+    std::function<void()> m_tickEnded;
     std::map<int, Entry> m_timers;
     int m_next = 1;
 };

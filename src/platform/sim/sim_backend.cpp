@@ -152,6 +152,31 @@ void SimBackend::keyUp(int vk)
     inputChanged();
 }
 
+void SimBackend::shortcutKey(int vk, bool down)
+{
+    const int key = physicalKey(vk);
+    if (down) {
+        m_down.insert(key);
+        const quint64 number = ++m_pressCount;
+        recordPress(key, number);
+        if (const int either = eitherSideOf(key))
+            recordPress(either, number);
+    } else {
+        m_down.erase(key);
+    }
+    inputChanged();
+}
+
+void SimBackend::activateShortcut(const QString &id)
+{
+    m_shortcuts.activate(id);
+}
+
+void SimBackend::deactivateShortcut(const QString &id)
+{
+    m_shortcuts.deactivate(id);
+}
+
 void SimBackend::tapKey(int vk)
 {
     keyDown(vk);
@@ -337,7 +362,9 @@ void SimBackend::runDueTimers()
         timer.due += ((m_now - timer.due) / timer.interval + 1) * timer.interval;
         timer.running = true;
         const std::function<void()> tick = timer.tick;
+        m_shortcuts.tickStarting();
         tick();
+        m_shortcuts.tickEnded();
         it = m_timers.find(id);  // the tick may have stopped it
         if (it != m_timers.end())
             it->second.running = false;

@@ -6,6 +6,7 @@
 #include "platform/form_style.h"
 #include "platform/qt_input.h"
 #include "platform/qt_monitors.h"
+#include "platform/wayland/wayland_global_shortcuts.h"
 #include "platform/wayland/wayland_output_copy.h"
 #include "platform/wayland/wayland_portal_screenshot.h"
 #include "platform/win32.h"
@@ -169,7 +170,14 @@ WaylandBackend::WaylandBackend()
     : m_outputCopy(std::make_unique<wayland::OutputCopy>()),
       // While the portal's answer is awaited, the program is inside a grab: no tick may
       // run into the middle of it.
-      m_timers([this] { return !m_exited && !m_waitingForPortal; }),
+      m_timers(
+          [this] {
+              if (m_exited || m_waitingForPortal)
+                  return false;
+              m_shortcutPresses.tickStarting();
+              return true;
+          },
+          [this] { m_shortcutPresses.tickEnded(); }),
       m_shell([this] { return m_exited; }, {})
 {
     m_clock.start();
@@ -368,6 +376,22 @@ bool WaylandBackend::isAnyKeyDown()
 void WaylandBackend::setInputListener(std::function<void()> changed)
 {
     m_inputListener = std::move(changed);
+}
+
+void WaylandBackend::bindGlobalShortcuts(const std::vector<GlobalShortcut> &shortcuts)
+{
+    m_shortcutPresses.bind(shortcuts);
+    if (!m_globalShortcuts)
+        m_globalShortcuts = std::make_unique<wayland::GlobalShortcuts>(
+            [this](const QString &id, bool down) {
+                if (m_exited)
+                    return;
+                if (down)
+                    m_shortcutPresses.activate(id);
+                else
+                    m_shortcutPresses.deactivate(id);
+            });
+    m_globalShortcuts->bind(shortcuts);
 }
 
 // ---- ClockService ----------------------------------------------------------------------

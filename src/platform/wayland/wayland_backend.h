@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/qt_shell.h"
 #include "platform/qt_timers.h"
+#include "platform/shortcut_presses.h"
 #include "platform/termination_signals.h"
 #include "platform/wayland/wayland_key_state.h"
 #include "platform/x11/x11_instance_lock.h"
@@ -30,8 +31,9 @@ class QObject;
 namespace platform {
 
 namespace wayland {
+class GlobalShortcuts;
 class OutputCopy;
-}
+}  // namespace wayland
 
 class WaylandBackend : public Backend {
 public:
@@ -67,6 +69,8 @@ public:
     std::optional<quint64> inputGeneration() override;
     bool isAnyKeyDown() override;
     void setInputListener(std::function<void()> changed) override;
+    // Through the desktop portal's global shortcuts where it offers them.
+    void bindGlobalShortcuts(const std::vector<GlobalShortcut> &shortcuts) override;
 
     // ---- ClockService ----
     qint64 monotonicMs() override;
@@ -131,6 +135,9 @@ private:
     CopyMethod m_copyMethod = CopyMethod::None;
     bool m_waitingForPortal = false;
     wayland::KeyState m_keys;
+    // The portal's shortcut activations, played as presses of their keys.
+    ShortcutPresses m_shortcutPresses{[this](int vk, bool down) { noteKey(vk, down); }};
+    std::unique_ptr<wayland::GlobalShortcuts> m_globalShortcuts;
     std::optional<QPoint> m_pointer;
     std::function<void()> m_inputListener;
     std::function<void()> m_monitorsListener;
