@@ -167,20 +167,18 @@ bool WaylandBackend::canConnect()
 }
 
 WaylandBackend::WaylandBackend()
-    : m_outputCopy(std::make_unique<wayland::OutputCopy>()),
-      // While the portal's answer is awaited, the program is inside a grab: no tick may
-      // run into the middle of it.
-      m_timers(
+    : QtBackend(
+          // While the portal's answer is awaited, the program is inside a grab: no tick
+          // may run into the middle of it.
           [this] {
               if (m_exited || m_waitingForPortal)
                   return false;
               m_shortcutPresses.tickStarting();
               return true;
           },
-          [this] { m_shortcutPresses.tickEnded(); }),
-      m_shell([this] { return m_exited; }, {})
+          [this] { m_shortcutPresses.tickEnded(); }, {}),
+      m_outputCopy(std::make_unique<wayland::OutputCopy>())
 {
-    m_clock.start();
     if (const QFont font = QApplication::font(); font.pointSizeF() > 0)
         QApplication::setFont(withPixelSize(font, font.pointSizeF()));
     // The compositor's copy where it is offered, as it is the fast one; else the portal's.
@@ -394,70 +392,16 @@ void WaylandBackend::bindGlobalShortcuts(const std::vector<GlobalShortcut> &shor
     m_globalShortcuts->bind(shortcuts);
 }
 
-// ---- ClockService ----------------------------------------------------------------------
-
-qint64 WaylandBackend::monotonicMs()
-{
-    return m_clock.elapsed();
-}
-
-QDateTime WaylandBackend::localDateTime()
-{
-    return QDateTime::currentDateTime();
-}
-
-void WaylandBackend::sleep(int ms)
-{
-    if (ms > 0)
-        QThread::msleep(ulong(ms));
-}
-
-void WaylandBackend::processEvents()
-{
-    if (!m_exited)
-        QCoreApplication::processEvents();
-}
-
-int WaylandBackend::startTimer(int intervalMs, std::function<void()> tick, int firstDueMs)
-{
-    if (m_exited)
-        return 0;
-    return m_timers.start(intervalMs, std::move(tick), firstDueMs);
-}
-
-void WaylandBackend::stopTimer(int id)
-{
-    m_timers.stop(id);
-}
-
-void WaylandBackend::exitProcess(int code)
-{
-    if (m_exited)
-        return;
-    m_exited = true;
-    m_exitCode = code;
-    releaseEverything();
-    QCoreApplication::exit(code);
-}
-
 // ---- Termination signals ---------------------------------------------------------------
 
 void WaylandBackend::watchTerminationSignals()
 {
-    m_signals.watch([this] {
-        if (!m_exited)
-            m_signals.runHandler([this] { exitProcess(0); });
-    });
+    watchSignals();
 }
 
 void WaylandBackend::unwatchTerminationSignals()
 {
     m_signals.unwatch();
-}
-
-void WaylandBackend::setTerminationHandler(std::function<void()> handler)
-{
-    m_signals.setHandler(std::move(handler));
 }
 
 // ---- The single-instance lock ----------------------------------------------------------

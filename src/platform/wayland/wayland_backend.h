@@ -10,11 +10,8 @@
 //
 // Create it after the QApplication and destroy it before.
 
-#include "platform/backend.h"
-#include "platform/qt_shell.h"
-#include "platform/qt_timers.h"
+#include "platform/qt_backend.h"
 #include "platform/shortcut_presses.h"
-#include "platform/termination_signals.h"
 #include "platform/wayland/wayland_key_state.h"
 #include "platform/x11/x11_instance_lock.h"
 
@@ -35,19 +32,15 @@ class GlobalShortcuts;
 class OutputCopy;
 }  // namespace wayland
 
-class WaylandBackend : public Backend {
+class WaylandBackend : public QtBackend {
 public:
     WaylandBackend();
     ~WaylandBackend() override;
-    WaylandBackend(const WaylandBackend &) = delete;
-    WaylandBackend &operator=(const WaylandBackend &) = delete;
 
     // Whether the Wayland display ($WAYLAND_DISPLAY) answers; callable before any
     // QApplication exists.
     static bool canConnect();
 
-    // What SIGTERM, SIGINT and SIGHUP do; without a handler they end the process.
-    void setTerminationHandler(std::function<void()> handler);
 
     // ---- ScreenService ----
     // The toolkit's screens' bounding box from the desktop's origin.
@@ -72,36 +65,16 @@ public:
     // Through the desktop portal's global shortcuts where it offers them.
     void bindGlobalShortcuts(const std::vector<GlobalShortcut> &shortcuts) override;
 
-    // ---- ClockService ----
-    qint64 monotonicMs() override;
-    QDateTime localDateTime() override;
-    void sleep(int ms) override;
-    void processEvents() override;
-    int startTimer(int intervalMs, std::function<void()> tick, int firstDueMs = -1) override;
-    void stopTimer(int id) override;
-    void exitProcess(int code) override;
-    bool hasExited() const override { return m_exited; }
-    int exitCode() const { return m_exitCode; }
-
     // ---- ShellService ----
-    bool addTrayIcon(int id, const QString &tip, const QImage &icon,
-                     std::function<void(int mouseMessage)> onMouse) override;
-    void removeTrayIcon(int id) override;
     int popupMenu(const QStringList &items, QPoint at) override;
     Answer messageBox(const QString &text, const QString &title, Buttons buttons,
                       bool questionIcon) override;
-    void clearClipboard() override;
-    void setClipboardImage(const QImage &image) override;
-    std::optional<QImage> clipboardImage() override;
     std::optional<PrintableArea> printableArea(const PrinterPage &page, QString &why) override;
     bool printPage(const PrinterPage &page, const std::vector<PrintedPicture> &pictures,
                    QString &why) override;
-    bool startProgram(const QStringList &arguments) override;
-    bool openLocation(const QString &folderOrAddress) override;
     // One instance per user and Wayland display, and one per executable.
     bool acquireInstanceLock(const QString &executablePath) override;
     void setInputMethodDisplay(bool shown) override { m_inputMethodDisplay = shown; }
-    void setBusyCursor(bool busy) override;
 
     // ---- WindowService ----
     void applyWindow(WindowRecord &window) override;
@@ -122,7 +95,7 @@ private:
     class InputEvents;
     class WindowEvents;
 
-    void releaseEverything();
+    void releaseEverything() override;
     void watchTerminationSignals();
     void unwatchTerminationSignals();
     void windowClosedByUser(QWidget *widget);
@@ -145,15 +118,9 @@ private:
     QObject *m_inputEvents = nullptr;
     std::unique_ptr<QObject> m_windowEvents;
 
-    QElapsedTimer m_clock;
-    bool m_exited = false;
-    int m_exitCode = 0;
-    QtTimers m_timers;
-    QtShell m_shell;
     std::unordered_map<QWidget *, WindowRecord *> m_windowOfWidget;
     WindowRecord *m_keyboardHolder = nullptr;
 
-    TerminationSignals m_signals;
 
     // The folder lock's kind of file serves both: one named for the Wayland display, one
     // for the executable.

@@ -14,17 +14,6 @@
 
 namespace platform {
 
-bool WaylandBackend::addTrayIcon(int id, const QString &tip, const QImage &icon,
-                                 std::function<void(int mouseMessage)> onMouse)
-{
-    return m_shell.addTrayIcon(id, tip, icon, std::move(onMouse));
-}
-
-void WaylandBackend::removeTrayIcon(int id)
-{
-    m_shell.removeTrayIcon(id);
-}
-
 int WaylandBackend::popupMenu(const QStringList &items, QPoint at)
 {
     if (m_exited)
@@ -46,21 +35,6 @@ ShellService::Answer WaylandBackend::messageBox(const QString &text, const QStri
     });
 }
 
-void WaylandBackend::clearClipboard()
-{
-    QtShell::clearClipboard();
-}
-
-void WaylandBackend::setClipboardImage(const QImage &image)
-{
-    QtShell::setClipboardImage(image);
-}
-
-std::optional<QImage> WaylandBackend::clipboardImage()
-{
-    return QtShell::clipboardImage();
-}
-
 std::optional<ShellService::PrintableArea> WaylandBackend::printableArea(const PrinterPage &page,
                                                                           QString &why)
 {
@@ -71,21 +45,6 @@ bool WaylandBackend::printPage(const PrinterPage &page, const std::vector<Printe
                                QString &why)
 {
     return x11::printPage(page, pictures, why);
-}
-
-bool WaylandBackend::startProgram(const QStringList &arguments)
-{
-    return QtShell::startProgram(arguments);
-}
-
-bool WaylandBackend::openLocation(const QString &folderOrAddress)
-{
-    return QtShell::openLocation(folderOrAddress);
-}
-
-void WaylandBackend::setBusyCursor(bool busy)
-{
-    m_shell.setBusyCursor(busy);
 }
 
 }  // namespace platform

@@ -90,20 +90,20 @@ bool X11Backend::canOpenDisplay(const char *displayName)
 }
 
 X11Backend::X11Backend()
-    : m_input(std::make_unique<x11::InputConnection>()),
+    : QtBackend(
+          // Timers run right after the event loop has polled, and drained, the input
+          // connection: the tick's key queries need not read it again.
+          [this] {
+              if (m_exited)
+                  return false;
+              m_input->noteSocketWatched();
+              return true;
+          },
+          {}, [this](int message) { waitForTrayRelease(message); }),
+      m_input(std::make_unique<x11::InputConnection>()),
       m_confinement(std::make_unique<x11::PointerConfinement>()),
-      // Timers run right after the event loop has polled, and drained, the input
-      // connection: the tick's key queries need not read it again.
-      m_timers([this] {
-          if (m_exited)
-              return false;
-          m_input->noteSocketWatched();
-          return true;
-      }),
-      m_shell([this] { return m_exited; }, [this](int message) { waitForTrayRelease(message); }),
       m_windowEvents(createWindowEvents())
 {
-    m_clock.start();
     // The menus and message boxes keep the pixel size their text has at 96 dpi, like the
     // program's own windows, whatever font resolution the desktop asks for.
     if (const QFont font = QApplication::font(); font.pointSizeF() > 0)

@@ -6,10 +6,7 @@
 //
 // Create it after the QApplication and destroy it before.
 
-#include "platform/backend.h"
-#include "platform/qt_shell.h"
-#include "platform/qt_timers.h"
-#include "platform/termination_signals.h"
+#include "platform/qt_backend.h"
 #include "platform/x11/x11_instance_lock.h"
 #include "platform/x11/x11_window_rules.h"
 
@@ -33,19 +30,15 @@ class InputConnection;
 class PointerConfinement;
 }  // namespace x11
 
-class X11Backend : public Backend {
+class X11Backend : public QtBackend {
 public:
     X11Backend();
     ~X11Backend() override;
-    X11Backend(const X11Backend &) = delete;
-    X11Backend &operator=(const X11Backend &) = delete;
 
     // Whether an X display can be opened (null: $DISPLAY); callable before any
     // QApplication exists.
     static bool canOpenDisplay(const char *displayName = nullptr);
 
-    // What SIGTERM, SIGINT and SIGHUP do; without a handler they end the process.
-    void setTerminationHandler(std::function<void()> handler);
 
     // ---- ScreenService ----
     QSize screenSize() const override;
@@ -71,38 +64,17 @@ public:
     bool isAnyKeyDown() override;
     void setInputListener(std::function<void()> changed) override;
 
-    // ---- ClockService ----
-    qint64 monotonicMs() override;
-    QDateTime localDateTime() override;
-    void sleep(int ms) override;
-    void processEvents() override;
-    int startTimer(int intervalMs, std::function<void()> tick, int firstDueMs = -1) override;
-    void stopTimer(int id) override;
-    void exitProcess(int code) override;
-    bool hasExited() const override { return m_exited; }
-    // The code given to exitProcess.
-    int exitCode() const { return m_exitCode; }
-
     // ---- ShellService ----
-    bool addTrayIcon(int id, const QString &tip, const QImage &icon,
-                     std::function<void(int mouseMessage)> onMouse) override;
-    void removeTrayIcon(int id) override;
     int popupMenu(const QStringList &items, QPoint at) override;
     Answer messageBox(const QString &text, const QString &title, Buttons buttons,
                       bool questionIcon) override;
-    void clearClipboard() override;
-    void setClipboardImage(const QImage &image) override;
-    std::optional<QImage> clipboardImage() override;
     // Both ask the print system with a deadline (x11_printing.h): a scheduler that does
     // not answer is a failure after a few seconds, not a hang.
     std::optional<PrintableArea> printableArea(const PrinterPage &page, QString &why) override;
     bool printPage(const PrinterPage &page, const std::vector<PrintedPicture> &pictures,
                    QString &why) override;
-    bool startProgram(const QStringList &arguments) override;
-    bool openLocation(const QString &folderOrAddress) override;
     bool acquireInstanceLock(const QString &executablePath) override;
     void setInputMethodDisplay(bool shown) override { m_inputMethodDisplay = shown; }
-    void setBusyCursor(bool busy) override;
 
     // ---- WindowService ----
     void applyWindow(WindowRecord &window) override;
@@ -146,7 +118,7 @@ private:
     void releaseInstanceLock();
     // The lock file alone: safe on every way out, also after the display is lost.
     void releaseLockFile();
-    void releaseEverything();
+    void releaseEverything() override;
 
     std::unique_ptr<x11::InputConnection> m_input;
     std::unique_ptr<x11::DesktopGrabber> m_grabber;
@@ -156,11 +128,6 @@ private:
     std::function<void()> m_monitorsListener;
     QObject *m_monitorsWatch = nullptr;  // owns the connections to the toolkit's screens
 
-    QElapsedTimer m_clock;
-    bool m_exited = false;
-    int m_exitCode = 0;
-    QtTimers m_timers;
-    QtShell m_shell;
 
     std::unique_ptr<QObject> m_windowEvents;  // a WindowEvents
     QObject *m_drainBeforeInput = nullptr;
@@ -172,7 +139,6 @@ private:
     uint64_t m_focusRequests = 0;
     bool m_keyboardGrabbed = false;
 
-    TerminationSignals m_signals;
 
     // One instance per user and display, and one per program folder.
     x11::DisplayLock m_displayLock;

@@ -1,14 +1,12 @@
-// The process side of X11Backend: the clock and the timers, the end of the program, the
-// termination signals, the loss of the display and the single-instance lock.
+// The process side of X11Backend: the termination signals, the loss of the display and
+// the single-instance lock.
 
 #include "platform/x11/x11_backend.h"
 
 #include "platform/x11/x11_input.h"
 #include "platform/x11/x11_instance_lock.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QThread>
 
 #include <X11/Xlib.h>
 
@@ -59,61 +57,11 @@ void onProcessExit()
 
 }  // namespace
 
-// ---- ClockService ----------------------------------------------------------------------
-
-qint64 X11Backend::monotonicMs()
-{
-    return m_clock.elapsed();
-}
-
-QDateTime X11Backend::localDateTime()
-{
-    return QDateTime::currentDateTime();
-}
-
-void X11Backend::sleep(int ms)
-{
-    if (ms > 0)
-        QThread::msleep(ulong(ms));
-}
-
-void X11Backend::processEvents()
-{
-    if (!m_exited)
-        QCoreApplication::processEvents();
-}
-
-int X11Backend::startTimer(int intervalMs, std::function<void()> tick, int firstDueMs)
-{
-    if (m_exited)
-        return 0;
-    return m_timers.start(intervalMs, std::move(tick), firstDueMs);
-}
-
-void X11Backend::stopTimer(int id)
-{
-    m_timers.stop(id);
-}
-
-void X11Backend::exitProcess(int code)
-{
-    if (m_exited)
-        return;
-    m_exited = true;
-    m_exitCode = code;
-    releaseEverything();
-    QCoreApplication::exit(code);
-}
-
 // ---- Termination signals ---------------------------------------------------------------
 
 void X11Backend::watchTerminationSignals()
 {
-    const bool watching = m_signals.watch([this] {
-        if (!m_exited)
-            m_signals.runHandler([this] { exitProcess(0); });
-    });
-    if (!watching)
+    if (!watchSignals())
         return;
 
     // The settings are saved as the exit command saves them, then the lock goes and the
@@ -148,11 +96,6 @@ void X11Backend::unwatchTerminationSignals()
         qInstallMessageHandler(g_previousMessageHandler);
     }
     m_signals.unwatch();
-}
-
-void X11Backend::setTerminationHandler(std::function<void()> handler)
-{
-    m_signals.setHandler(std::move(handler));
 }
 
 // ---- The single-instance lock ----------------------------------------------------------

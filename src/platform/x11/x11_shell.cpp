@@ -1,5 +1,5 @@
-// The shell side of X11Backend: the toolkit's shell services (qt_shell.h) with what X11
-// adds around them, the printer's page (x11_page_printing.h) and other programs.
+// The shell side of X11Backend: what X11 adds around the toolkit's menus and message
+// boxes (qt_shell.h), the tray's right click, and the printer's page (x11_page_printing.h).
 
 #include "platform/x11/x11_backend.h"
 
@@ -34,17 +34,6 @@ void X11Backend::waitForTrayRelease(int mouseMessage)
         QCoreApplication::processEvents();
         QThread::msleep(MoveLoopStepMs);
     }
-}
-
-bool X11Backend::addTrayIcon(int id, const QString &tip, const QImage &icon,
-                             std::function<void(int mouseMessage)> onMouse)
-{
-    return m_shell.addTrayIcon(id, tip, icon, std::move(onMouse));
-}
-
-void X11Backend::removeTrayIcon(int id)
-{
-    m_shell.removeTrayIcon(id);
 }
 
 int X11Backend::popupMenu(const QStringList &items, QPoint at)
@@ -88,21 +77,6 @@ ShellService::Answer X11Backend::messageBox(const QString &text, const QString &
     return answer;
 }
 
-void X11Backend::clearClipboard()
-{
-    QtShell::clearClipboard();
-}
-
-void X11Backend::setClipboardImage(const QImage &image)
-{
-    QtShell::setClipboardImage(image);
-}
-
-std::optional<QImage> X11Backend::clipboardImage()
-{
-    return QtShell::clipboardImage();
-}
-
 std::optional<ShellService::PrintableArea> X11Backend::printableArea(const PrinterPage &page,
                                                                       QString &why)
 {
@@ -113,21 +87,6 @@ bool X11Backend::printPage(const PrinterPage &page, const std::vector<PrintedPic
                            QString &why)
 {
     return x11::printPage(page, pictures, why);
-}
-
-bool X11Backend::startProgram(const QStringList &arguments)
-{
-    return QtShell::startProgram(arguments);
-}
-
-bool X11Backend::openLocation(const QString &folderOrAddress)
-{
-    return QtShell::openLocation(folderOrAddress);
-}
-
-void X11Backend::setBusyCursor(bool busy)
-{
-    m_shell.setBusyCursor(busy);
 }
 
 }  // namespace platform
