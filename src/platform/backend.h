@@ -108,6 +108,9 @@ public:
     // acts on it unchanged. Each call replaces the list; a desktop without such
     // shortcuts does nothing.
     virtual void bindGlobalShortcuts(const std::vector<GlobalShortcut> &shortcuts) {}
+    // Whether the key state sees the keys and buttons other programs get, so that the
+    // polled hotkeys work wherever the user is.
+    virtual bool seesOtherProgramsKeys() const { return true; }
 };
 
 // The clock, timers and the event loop of the user-interface thread.

@@ -66,6 +66,9 @@ public:
     void activateShortcut(const QString &id);
     void deactivateShortcut(const QString &id);
     const std::vector<GlobalShortcut> &boundShortcuts() const { return m_shortcuts.bound(); }
+    // A desktop whose key state sees only the program's own windows, as on Wayland.
+    bool keysOfOwnWindowsOnly = false;
+    bool seesOtherProgramsKeys() const override { return !keysOfOwnWindowsOnly; }
 
     // ---- Script: time ----
     // Runs the event loop for `ms` of virtual time: scripted changes, queued messages

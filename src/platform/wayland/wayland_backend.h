@@ -64,6 +64,7 @@ public:
     void setInputListener(std::function<void()> changed) override;
     // Through the desktop portal's global shortcuts where it offers them.
     void bindGlobalShortcuts(const std::vector<GlobalShortcut> &shortcuts) override;
+    bool seesOtherProgramsKeys() const override { return false; }
 
     // ---- ShellService ----
     int popupMenu(const QStringList &items, QPoint at) override;
