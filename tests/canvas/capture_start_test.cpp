@@ -26,7 +26,30 @@ void wheelPressAt(SimBackend &sim, int atMs, int holdMs = 30)
     sim.schedule(atMs + holdMs, [&sim] { sim.mouseUp(4); });
 }
 
-using HotkeyTest = CaptureTest;
+class HotkeyTest : public CaptureTest {
+protected:
+    // Plays `input` in the started program, waits `waitMs` and checks whether a capture
+    // started and, if so, that the screen was copied at most `latestCopyMs` after the
+    // input began.
+    void expectCaptureStart(const std::function<void(SimBackend &)> &input, int waitMs, bool starts,
+                            int latestCopyMs)
+    {
+        std::vector<qint64> copies;
+        forms::store().Picture1.surfaceChanged = [&](QRect) { copies.push_back(sim().monotonicMs()); };
+        const qint64 start = sim().monotonicMs();
+        input(sim());
+        sim().advance(waitMs);
+        forms::store().Picture1.surfaceChanged = nullptr;
+        EXPECT_EQ(capturing(), starts);
+        EXPECT_EQ(toolbar().Timer1.Enabled(), !starts);
+        if (starts) {
+            ASSERT_FALSE(copies.empty());
+            EXPECT_LE(copies.front() - start, latestCopyMs);
+        } else {
+            EXPECT_TRUE(copies.empty());
+        }
+    }
+};
 
 // Each hotkey and combination: whether it starts a capture, and how soon the screen is
 // copied after the input began (the detection, then StartCapture's first 50 ms wait).
@@ -108,19 +131,7 @@ TEST_F(HotkeyTest, EachHotkeyStartsACaptureOnlyWhenEnabled)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         startProgram(c.settings);
-        std::vector<qint64> copies;
-        forms::store().Picture1.surfaceChanged = [&](QRect) { copies.push_back(sim().monotonicMs()); };
-        const qint64 start = sim().monotonicMs();
-        c.input(sim());
-        sim().advance(c.waitMs);
-        EXPECT_EQ(capturing(), c.starts);
-        EXPECT_EQ(toolbar().Timer1.Enabled(), !c.starts);
-        if (c.starts) {
-            ASSERT_FALSE(copies.empty());
-            EXPECT_LE(copies.front() - start, c.latestCopyMs);
-        } else {
-            EXPECT_TRUE(copies.empty());
-        }
+        expectCaptureStart(c.input, c.waitMs, c.starts, c.latestCopyMs);
         restart();
     }
 }
@@ -181,19 +192,7 @@ TEST_F(HotkeyTest, ADesktopShortcutActsAsItsHotkey)
         for (const platform::GlobalShortcut &shortcut : sim().boundShortcuts())
             bound << shortcut.id;
         EXPECT_EQ(bound, c.bound);
-        std::vector<qint64> copies;
-        forms::store().Picture1.surfaceChanged = [&](QRect) { copies.push_back(sim().monotonicMs()); };
-        const qint64 start = sim().monotonicMs();
-        c.input(sim());
-        sim().advance(c.waitMs);
-        EXPECT_EQ(capturing(), c.starts);
-        EXPECT_EQ(toolbar().Timer1.Enabled(), !c.starts);
-        if (c.starts) {
-            ASSERT_FALSE(copies.empty());
-            EXPECT_LE(copies.front() - start, c.latestCopyMs);
-        } else {
-            EXPECT_TRUE(copies.empty());
-        }
+        expectCaptureStart(c.input, c.waitMs, c.starts, c.latestCopyMs);
         // A shortcut the desktop never released holds no key beyond the tick that saw it.
         EXPECT_FALSE(sim().isAnyKeyDown());
         restart();

@@ -4,6 +4,7 @@
 #include "platform/wayland/wayland_backend.h"
 
 #include "platform/form_style.h"
+#include "platform/key_sides.h"
 #include "platform/qt_input.h"
 #include "platform/qt_monitors.h"
 #include "platform/wayland/wayland_global_shortcuts.h"
@@ -56,12 +57,7 @@ int sidedKey(int vk, quint32 nativeScanCode)
     case 108: return VK_RMENU;
     default: break;
     }
-    switch (vk) {
-    case VK_SHIFT: return VK_LSHIFT;
-    case VK_CONTROL: return VK_LCONTROL;
-    case VK_MENU: return VK_LMENU;
-    default: return vk;
-    }
+    return leftSideOf(vk);
 }
 
 int buttonKey(Qt::MouseButton button)

@@ -1,25 +1,9 @@
 #include "platform/wayland/wayland_key_state.h"
 
+#include "platform/key_sides.h"
 #include "platform/win32.h"
 
 namespace platform::wayland {
-
-int eitherSideOf(int vk)
-{
-    switch (vk) {
-    case VK_LSHIFT:
-    case VK_RSHIFT:
-        return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL:
-        return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU:
-        return VK_MENU;
-    default:
-        return 0;
-    }
-}
 
 void KeyState::press(int vk)
 {

@@ -39,7 +39,4 @@ private:
     quint64 m_generation = 0;
 };
 
-// The either-side code of a one-sided modifier, or 0.
-int eitherSideOf(int vk);
-
 }  // namespace platform::wayland
