@@ -43,6 +43,7 @@ canvas_up && fail "no capture should be open before the shortcut"
 
 portal activate home
 expect "canvas_up" 20 "the portal's Home shortcut should open a canvas covering the output"
+in_session grim "$WAYLAND_HOME/portal-capture.png" && cp "$WAYLAND_HOME/portal-capture.png" "$ARTIFACTS/"
 portal deactivate home
 
 in_session "$INKVEIL" --quit || fail "inkveil --quit should reach the running program"
