@@ -11,11 +11,11 @@ DESTDIR ?=
 # Building the program (with the toolkit's release tool for the English catalogue):
 BUILD_PACKAGES = build-essential cmake ninja-build pkg-config \
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev \
-  libx11-dev libxi-dev libxtst-dev libxext-dev libcups2-dev
-# Running it: Qt's X11 platform plugin, the cursor library it loads, the toolkit's own
-# catalogues (message-box buttons in Japanese), the print system's library, which the
-# program loads at its first print rather than links, and the opener.
-RUN_PACKAGES = qt6-qpa-plugins libxcb-cursor0 qt6-translations-l10n libcups2 xdg-utils
+  libx11-dev libxi-dev libxtst-dev libxext-dev libcups2-dev libwayland-dev
+# Running it: Qt's X11 and Wayland platform plugins, the cursor library the first loads,
+# the toolkit's own catalogues (message-box buttons in Japanese), the print system's
+# library, which the program loads at its first print rather than links, and the opener.
+RUN_PACKAGES = qt6-qpa-plugins qt6-wayland libxcb-cursor0 qt6-translations-l10n libcups2 xdg-utils
 # The Japanese interface font, for make deps and make run: the program falls back to
 # the desktop's sans without it and no test looks at glyphs, so make test leaves out its
 # 91 MB. The package recommends it.
@@ -28,13 +28,15 @@ DEB_PACKAGES = dpkg-dev debhelper lintian
 # package test uses to build, check and start the package, a printing system of the
 # end-to-end tests' own with the tools that read its PDF pages, a session bus for the
 # commands and the accessibility bus with what reads its tree, and the damage
-# extension's library, with which a benchmark watches the screen. The sanitizer build
-# uses the compiler of build-essential.
+# extension's library, with which a benchmark watches the screen; and a headless Wayland
+# desktop (sway with its background tool, grim to read the screen, wtype to type). The
+# sanitizer build uses the compiler of build-essential.
 TEST_PACKAGES = libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev \
   xvfb xdotool openbox trayer x11-utils x11-xserver-utils imagemagick \
   desktop-file-utils appstream groff-base passwd util-linux \
   cups cups-client poppler-utils \
   dbus dbus-daemon at-spi2-core libglib2.0-bin python3-gi gir1.2-atspi-2.0 \
+  sway swaybg grim wtype \
   $(DEB_PACKAGES)
 # make fuzz alone: clang with its libFuzzer runtime.
 FUZZ_PACKAGES = clang libclang-rt-14-dev

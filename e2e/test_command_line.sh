@@ -39,11 +39,12 @@ done <<EOF
 --version|--version|0|^Inkveil ${version//./\\.}\$
 --lang before --version|--lang en --version|0|^Inkveil ${version//./\\.}\$
 --lang=ja before --version|--lang=ja --version|0|^Inkveil ${version//./\\.}\$
+--platform before --version|--platform x11 --version|0|^Inkveil ${version//./\\.}\$
 EOF
 grep -q -- '--autostart on|off' "$ARTIFACTS/run-1.out" || fail "--help should tell of --autostart on|off"
 grep -q -- '--version' "$ARTIFACTS/run-1.out" || fail "--help should tell of --version"
 for option in --capture --whiteboard '--buffer N' --screenshot --toolbar --quit '--home DIR' \
-    '--lang ja|en'; do
+    '--lang ja|en' '--platform x11|wayland'; do
     grep -q -- "  $option " "$ARTIFACTS/run-1.out" || fail "--help should tell of $option"
 done
 grep -q 'hotkeys are off until chosen' "$ARTIFACTS/run-1.out" \
@@ -71,6 +72,8 @@ an argument that is no option|picture.bmp|picture.bmp
 --lang without a language|--lang|--lang
 --lang with a language it has no catalogue for|--lang de|--lang
 --lang with a locale name|--lang=ja_JP|--lang
+--platform without a session|--platform|--platform
+--platform with a session it has no backend for|--platform=mir|--platform
 --buffer with a wrong number|--buffer 0|--buffer
 a command with --autostart|--capture --autostart on|--autostart
 a good option after a wrong one|--frobnicate --version|--frobnicate

@@ -1,5 +1,5 @@
-// Inkveil on the real desktop: the command line, then the X11 backend under Qt's xcb
-// platform, then Main.
+// Inkveil on the real desktop: the command line, then the backend of the session (X11
+// under Qt's xcb platform, or Wayland under Qt's Wayland platform), then Main.
 
 #include "start.h"
 #include "app/user_folders.h"
@@ -8,6 +8,8 @@
 #include "platform/forms.h"
 #include "platform/language.h"
 #include "platform/memory.h"
+#include "platform/session.h"
+#include "platform/wayland/wayland_backend.h"
 #include "platform/x11/x11_backend.h"
 #include "platform/x11/x11_resolution.h"
 
@@ -49,6 +51,8 @@ const char Usage[] =
     "  --home DIR          keep the settings and the pictures in DIR (also INKVEIL_HOME)\n"
     "  --autostart on|off  start Inkveil at every login, or no longer\n"
     "  --lang ja|en        the interface in Japanese or English (else from the locale)\n"
+    "  --platform x11|wayland  the desktop session to run in (else Wayland where\n"
+    "                      WAYLAND_DISPLAY is set, X11 otherwise)\n"
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -66,6 +70,7 @@ struct CommandLine {
     int bufferNumber = 0;                              // with Start::Command::Buffer
     QString home;                                      // --home DIR
     std::optional<language::Language> language;        // --lang ja|en
+    std::optional<platform::Session> session;          // --platform x11|wayland
     QString error;  // one line; set when the arguments cannot be used
 };
 
@@ -136,6 +141,11 @@ CommandLine parseCommandLine(int argc, char *argv[])
             line.language = value ? language::fromOption(*value) : std::nullopt;
             if (!line.language && line.error.isEmpty())
                 line.error = QStringLiteral("--lang takes 'ja' or 'en'");
+        } else if (hasValue(argument, "--platform")) {
+            const std::optional<QString> value = valueOf(i, "--platform");
+            line.session = value ? platform::sessionFromOption(*value) : std::nullopt;
+            if (!line.session && line.error.isEmpty())
+                line.error = QStringLiteral("--platform takes 'x11' or 'wayland'");
         } else if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
             choose(Action::Help, argument);
         } else if (std::strcmp(argument, "--version") == 0) {
@@ -235,6 +245,47 @@ int setAutostart(bool on)
     return 0;
 }
 
+// Main over the session's backend, then the event loop; the command this start was
+// given goes to the program that runs.
+template <typename RealBackend>
+int runProgram(QApplication &app, const CommandLine &line)
+{
+    int status = 0;
+    RealBackend backend;
+    platform::setBackend(&backend);
+    // SIGTERM and its kin leave the way the tray menu's exit command does.
+    backend.setTerminationHandler([] { Start::requestExit(); });
+    if (line.action == Action::Command && App::PrevInstance()) {
+        // Another start won the lock a moment ago; the command goes to it once it
+        // listens, and no box says that this one ends.
+        QString why;
+        if (commandbus::sendOnceListening(line.command, line.bufferNumber, 10000, why)
+            != commandbus::Delivery::Delivered) {
+            std::fprintf(stderr, "inkveil: the command did not reach the running Inkveil: %s\n",
+                         qPrintable(why));
+            status = 1;
+        }
+        platform::setBackend(nullptr);
+        return status;
+    }
+    Start::Main();
+    if (!backend.hasExited()) {
+        // What the start-up built and dropped (the font database's scan, the pictures
+        // the toolbar's faces were drawn from) goes back to the system once the
+        // windows are up, rather than staying resident while the program waits.
+        QTimer::singleShot(0, &app, [] { platform::returnFreedMemory(); });
+        commandbus::listen();
+        // The command this start was given, once the toolbar is up.
+        if (line.action == Action::Command)
+            QTimer::singleShot(0, &app, [command = line.command, number = line.bufferNumber] {
+                Start::runCommand(command, number);
+            });
+    }
+    status = backend.hasExited() ? backend.exitCode() : app.exec();
+    platform::setBackend(nullptr);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -278,29 +329,41 @@ int main(int argc, char *argv[])
         }
     }
 
-    const char *display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        std::fputs("Inkveil needs an X11 session's display (DISPLAY is not set)\n", stderr);
-        return 1;
+    const platform::Session session =
+        platform::chooseSession(line.session, qEnvironmentVariable("WAYLAND_DISPLAY"),
+                                qEnvironmentVariable("QT_QPA_PLATFORM"));
+    if (session == platform::Session::Wayland) {
+        // Checked before Qt starts, which would abort with a page of advice instead.
+        if (!platform::WaylandBackend::canConnect()) {
+            std::fprintf(stderr, "Inkveil cannot connect to the Wayland display \"%s\"\n",
+                         qPrintable(qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"))));
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    } else {
+        const char *display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            std::fputs("Inkveil needs an X11 session's display (DISPLAY is not set)\n", stderr);
+            return 1;
+        }
+        if (!platform::X11Backend::canOpenDisplay(display)) {
+            std::fprintf(stderr, "Inkveil cannot open the X11 display \"%s\"\n", display);
+            return 1;
+        }
+        if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
+            std::fputs("Inkveil: this is a Wayland session and Inkveil runs on its X11 side "
+                       "(--platform x11): here its hotkeys see only the programs that run on "
+                       "X11 and a capture can come out black\n",
+                       stderr);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        Screen::setDotsPerInch(platform::x11::desktopDotsPerInch(display));
     }
-    // Checked before Qt starts, which would abort with a page of advice instead.
-    if (!platform::X11Backend::canOpenDisplay(display)) {
-        std::fprintf(stderr, "Inkveil cannot open the X11 display \"%s\"\n", display);
-        return 1;
-    }
-    if (qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
-        std::fputs("Inkveil: this is a Wayland session, and Inkveil runs on X11 sessions "
-                   "only: here its hotkeys see only the programs that run on X11 and a "
-                   "capture can come out black\n",
-                   stderr);
     // Screen metrics are device pixels: no desktop scaling of the canvas. The windows grow
     // with the desktop's resolution through the twips per pixel instead, and the toolkit
     // is told the same resolution, so that its menus and message boxes grow alike.
-    qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qunsetenv("QT_SCALE_FACTOR");
     qunsetenv("QT_SCREEN_SCALE_FACTORS");
-    Screen::setDotsPerInch(platform::x11::desktopDotsPerInch(display));
     qputenv("QT_FONT_DPI", QByteArray::number(Screen::dotsPerInch()));
 
     // The toolkit's own use of the session bus (the tray, the desktop theme) would wait on
@@ -320,41 +383,7 @@ int main(int argc, char *argv[])
 
     folders::use(folders::layoutFor(folders::currentEnvironment(line.home)));
 
-    int status = 0;
-    {
-        platform::X11Backend backend;
-        platform::setBackend(&backend);
-        // SIGTERM and its kin leave the way the tray menu's exit command does.
-        backend.setTerminationHandler([] { Start::requestExit(); });
-        if (line.action == Action::Command && App::PrevInstance()) {
-            // Another start won the lock a moment ago; the command goes to it once it
-            // listens, and no box says that this one ends.
-            QString why;
-            status = 0;
-            if (commandbus::sendOnceListening(line.command, line.bufferNumber, 10000, why)
-                != commandbus::Delivery::Delivered) {
-                std::fprintf(stderr, "inkveil: the command did not reach the running Inkveil: %s\n",
-                             qPrintable(why));
-                status = 1;
-            }
-            platform::setBackend(nullptr);
-            return status;
-        }
-        Start::Main();
-        if (!backend.hasExited()) {
-            // What the start-up built and dropped (the font database's scan, the pictures
-            // the toolbar's faces were drawn from) goes back to the system once the
-            // windows are up, rather than staying resident while the program waits.
-            QTimer::singleShot(0, &app, [] { platform::returnFreedMemory(); });
-            commandbus::listen();
-            // The command this start was given, once the toolbar is up.
-            if (line.action == Action::Command)
-                QTimer::singleShot(0, &app, [command = line.command, number = line.bufferNumber] {
-                    Start::runCommand(command, number);
-                });
-        }
-        status = backend.hasExited() ? backend.exitCode() : app.exec();
-        platform::setBackend(nullptr);
-    }
-    return status;
+    if (session == platform::Session::Wayland)
+        return runProgram<platform::WaylandBackend>(app, line);
+    return runProgram<platform::X11Backend>(app, line);
 }

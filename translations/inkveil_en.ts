@@ -352,6 +352,10 @@
         <translation>Check to start a capture with the hotkey</translation>
     </message>
     <message>
+        <source>チェックを入れるとホットキー起動します。ほかのプログラムの上では、デスクトップのグローバルショートカットがあればそれを通して起動します。なければ inkveil --capture をデスクトップのキーに割り当ててください</source>
+        <translation>Check to start a capture with the hotkey. From other programs the hotkeys reach Inkveil through the desktop&apos;s global shortcuts where it offers them; elsewhere bind inkveil --capture to a key in the desktop&apos;s settings</translation>
+    </message>
+    <message>
         <source>ホイールの１クリックで起動する</source>
         <translation>Start with one wheel click</translation>
     </message>

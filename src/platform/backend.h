@@ -50,6 +50,16 @@ public:
     virtual void setMonitorsListener(std::function<void()> changed) {}
 };
 
+// A global shortcut as the desktop binds it: a name of its own, the words the desktop shows
+// for it, the trigger it is offered with (the desktop's own spelling, empty for none) and
+// the virtual keys its activation presses.
+struct GlobalShortcut {
+    QString id;
+    QString description;
+    QString preferredTrigger;
+    std::vector<int> keys;
+};
+
 // Physical key and button state (virtual-key codes), the cursor, synthetic keys.
 class InputService {
 public:
@@ -94,6 +104,16 @@ public:
     // `changed` runs on the user-interface thread whenever input arrives or the state may
     // have gone stale; it may run inside a query or a wait, so it only schedules work.
     virtual void setInputListener(std::function<void()> changed) {}
+
+    // The hotkeys the settings enable, for a desktop whose own global shortcuts reach the
+    // program where its key state cannot see other programs' keys. An activation then
+    // counts as the user pressing `keys` (shortcut_presses.h), so that the hotkey polling
+    // acts on it unchanged. Each call replaces the list; a desktop without such
+    // shortcuts does nothing.
+    virtual void bindGlobalShortcuts(const std::vector<GlobalShortcut> &shortcuts) {}
+    // Whether the key state sees the keys and buttons other programs get, so that the
+    // polled hotkeys work wherever the user is.
+    virtual bool seesOtherProgramsKeys() const { return true; }
 };
 
 // The clock, timers and the event loop of the user-interface thread.

@@ -192,7 +192,7 @@ void Form5::AlphaBlend_Change()
 void Form5::hotkeysChanged()
 {
     if (forms::Form1 != nullptr && forms::Form1->isLoaded())
-        forms::Form1->UpdateTrayTip();
+        forms::Form1->HotkeysChanged();
 }
 
 // The two wheel hotkeys exclude each other; unticking the other box runs its handler.

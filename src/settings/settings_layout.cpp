@@ -148,9 +148,15 @@ void Form5::createControls()
 
     // ---- Tab "No.2": hotkeys, the toolbar, the palette at the screen's corner ----
     QWidget *hotkeys = nullptr, *mainForm = nullptr, *paletteFrame = nullptr;
+    // Where the key state sees only the program's own windows (Wayland), the frame's tip
+    // says how the hotkeys reach it from other programs.
+    const bool hotkeysSeeOtherPrograms = !platform::hasBackend() || platform::input().seesOtherProgramsKeys();
     const ControlRow secondTab[] = {
         {.slot = FrameSlot{&hotkeys}, .parent = &tab2, .twips = {40, 440, 2580, 1335}, .caption = QT_TRANSLATE_NOOP("Inkveil", "ホットキー"),
-         .toolTip = QT_TRANSLATE_NOOP("Inkveil", "チェックを入れるとホットキー起動します"), .fore = blue},
+         .toolTip = hotkeysSeeOtherPrograms
+                        ? QT_TRANSLATE_NOOP("Inkveil", "チェックを入れるとホットキー起動します")
+                        : QT_TRANSLATE_NOOP("Inkveil", "チェックを入れるとホットキー起動します。ほかのプログラムの上では、デスクトップのグローバルショートカットがあればそれを通して起動します。なければ inkveil --capture をデスクトップのキーに割り当ててください"),
+         .fore = blue},
         {.slot = &ホイール1連打, .parent = &hotkeys, .name = "ホイール1連打", .twips = {120, 300, 2440, 240},
          .caption = QT_TRANSLATE_NOOP("Inkveil", "ホイールの１クリックで起動する"),
          .click = [this] { ホイール1連打_Click(); }},

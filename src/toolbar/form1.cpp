@@ -12,6 +12,7 @@
 #include "platform/windows.h"
 #include "raster/raster.h"
 #include "settings/form5.h"
+#include "toolbar/hotkey_shortcuts.h"
 #include "toolbar/toolbar_controls.h"
 #include "toolbar/toolbar_pictures.h"
 
@@ -195,6 +196,7 @@ void Form1::Form_Load()
 {
     // The hotkeys are polled from the start, whether the toolbar is ever shown or not.
     Timer1.setEnabled(true);
+    toolbar::bindHotkeyShortcuts();
 
     // Parked above the top edge of the screen until the show routine brings it down.
     shared.MainFormTopPx = ParkedTopPx;
@@ -319,6 +321,12 @@ bool Form1::AddTrayIcon()
     const bool added = Shell_NotifyIconA(NIM_ADD, &TrayIconData) != 0;
     Hide();
     return added;
+}
+
+void Form1::HotkeysChanged()
+{
+    toolbar::bindHotkeyShortcuts();
+    UpdateTrayTip();
 }
 
 void Form1::UpdateTrayTip()

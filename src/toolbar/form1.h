@@ -68,8 +68,9 @@ public:
     // False when no notification area is there to show it now.
     bool AddTrayIcon();
     void RemoveTrayIcon();
-    // Says in the tray icon's tooltip which hotkeys are on now; called when the settings
-    // dialog changes one.
+    // Called when the settings dialog changes a hotkey: binds the desktop's shortcuts
+    // to the hotkeys on now and says in the tray icon's tooltip which they are.
+    void HotkeysChanged();
     void UpdateTrayTip();
     // Applies MainFormOpacity as the window's constant opacity; a value outside 0..255
     // changes nothing. Called by the show routine and by the settings dialog.

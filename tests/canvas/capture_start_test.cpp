@@ -26,7 +26,30 @@ void wheelPressAt(SimBackend &sim, int atMs, int holdMs = 30)
     sim.schedule(atMs + holdMs, [&sim] { sim.mouseUp(4); });
 }
 
-using HotkeyTest = CaptureTest;
+class HotkeyTest : public CaptureTest {
+protected:
+    // Plays `input` in the started program, waits `waitMs` and checks whether a capture
+    // started and, if so, that the screen was copied at most `latestCopyMs` after the
+    // input began.
+    void expectCaptureStart(const std::function<void(SimBackend &)> &input, int waitMs, bool starts,
+                            int latestCopyMs)
+    {
+        std::vector<qint64> copies;
+        forms::store().Picture1.surfaceChanged = [&](QRect) { copies.push_back(sim().monotonicMs()); };
+        const qint64 start = sim().monotonicMs();
+        input(sim());
+        sim().advance(waitMs);
+        forms::store().Picture1.surfaceChanged = nullptr;
+        EXPECT_EQ(capturing(), starts);
+        EXPECT_EQ(toolbar().Timer1.Enabled(), !starts);
+        if (starts) {
+            ASSERT_FALSE(copies.empty());
+            EXPECT_LE(copies.front() - start, latestCopyMs);
+        } else {
+            EXPECT_TRUE(copies.empty());
+        }
+    }
+};
 
 // Each hotkey and combination: whether it starts a capture, and how soon the screen is
 // copied after the input began (the detection, then StartCapture's first 50 ms wait).
@@ -108,21 +131,86 @@ TEST_F(HotkeyTest, EachHotkeyStartsACaptureOnlyWhenEnabled)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         startProgram(c.settings);
-        std::vector<qint64> copies;
-        forms::store().Picture1.surfaceChanged = [&](QRect) { copies.push_back(sim().monotonicMs()); };
-        const qint64 start = sim().monotonicMs();
-        c.input(sim());
-        sim().advance(c.waitMs);
-        EXPECT_EQ(capturing(), c.starts);
-        EXPECT_EQ(toolbar().Timer1.Enabled(), !c.starts);
-        if (c.starts) {
-            ASSERT_FALSE(copies.empty());
-            EXPECT_LE(copies.front() - start, c.latestCopyMs);
-        } else {
-            EXPECT_TRUE(copies.empty());
-        }
+        expectCaptureStart(c.input, c.waitMs, c.starts, c.latestCopyMs);
         restart();
     }
+}
+
+// A shortcut of the desktop reported pressed (and released, where `releaseAfterMs` is
+// not negative) at `atMs` from now.
+void shortcutAt(SimBackend &sim, const char *id, int atMs, int releaseAfterMs = -1)
+{
+    const QString name = QString::fromLatin1(id);
+    sim.schedule(atMs, [&sim, name] { sim.activateShortcut(name); });
+    if (releaseAfterMs >= 0)
+        sim.schedule(atMs + releaseAfterMs, [&sim, name] { sim.deactivateShortcut(name); });
+}
+
+// Where the key state cannot see other programs' keys, the desktop's global shortcuts
+// stand in for the enabled hotkeys: each enabled hotkey is bound, and an activation does
+// what the hotkey's press does at the hotkey timer's next tick, also when the desktop
+// never reports the shortcut released.
+TEST_F(HotkeyTest, ADesktopShortcutActsAsItsHotkey)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::pair<int, int>> settings;
+        QStringList bound;
+        std::function<void(SimBackend &)> input;
+        int waitMs;
+        bool starts;
+        int latestCopyMs;
+    };
+    const Case cases[] = {
+        {"Home, released", {{LineHotkeyHome, 1}}, {"home"},
+         [](SimBackend &s) { shortcutAt(s, "home", 0, 5); }, 40, true, 20 + 50},
+        {"Home, never released", {{LineHotkeyHome, 1}}, {"home"},
+         [](SimBackend &s) { shortcutAt(s, "home", 0); }, 40, true, 20 + 50},
+        {"Shift+Ctrl, never released", {{LineHotkeyShiftCtrl, 1}}, {"shift-ctrl"},
+         [](SimBackend &s) { shortcutAt(s, "shift-ctrl", 0); }, 40, true, 20 + 50},
+        {"one wheel press", {{LineHotkeyWheel1, 1}}, {"wheel-button"},
+         [](SimBackend &s) { shortcutAt(s, "wheel-button", 0, 30); }, 40, true, 20 + 50},
+        {"four wheel presses", {{LineHotkeyWheel4, 1}}, {"wheel-button-four"},
+         [](SimBackend &s) {
+             for (int at : {0, 120, 280, 650})
+                 shortcutAt(s, "wheel-button-four", at, 30);
+         },
+         1200, true, 20 + 720 + 50},
+        {"one press of the four-press shortcut", {{LineHotkeyWheel4, 1}}, {"wheel-button-four"},
+         [](SimBackend &s) { shortcutAt(s, "wheel-button-four", 0, 30); }, 3000, false, 0},
+        {"every hotkey on", {{LineHotkeyWheel1, 1}, {LineHotkeyHome, 1}, {LineHotkeyShiftCtrl, 1}},
+         {"wheel-button", "home", "shift-ctrl"},
+         [](SimBackend &s) { shortcutAt(s, "shift-ctrl", 0, 5); }, 40, true, 20 + 50},
+        {"Home's shortcut, Home off", {{LineHotkeyShiftCtrl, 1}}, {"shift-ctrl"},
+         [](SimBackend &s) { shortcutAt(s, "home", 0); }, 500, false, 0},
+        {"no hotkey on", {}, {}, [](SimBackend &s) { shortcutAt(s, "home", 0); }, 500, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startProgram(c.settings);
+        QStringList bound;
+        for (const platform::GlobalShortcut &shortcut : sim().boundShortcuts())
+            bound << shortcut.id;
+        EXPECT_EQ(bound, c.bound);
+        expectCaptureStart(c.input, c.waitMs, c.starts, c.latestCopyMs);
+        // A shortcut the desktop never released holds no key beyond the tick that saw it.
+        EXPECT_FALSE(sim().isAnyKeyDown());
+        restart();
+    }
+}
+
+// The settings dialog's hotkey boxes bind the desktop's shortcuts anew.
+TEST_F(HotkeyTest, ChangingAHotkeyRebindsTheShortcuts)
+{
+    startProgram({{LineHotkeyHome, 1}});
+    ASSERT_EQ(sim().boundShortcuts().size(), 1u);
+    shared.HotkeyShiftCtrl = 1;
+    shared.HotkeyHome = 0;
+    toolbar().HotkeysChanged();
+    ASSERT_EQ(sim().boundShortcuts().size(), 1u);
+    EXPECT_EQ(sim().boundShortcuts()[0].id, QStringLiteral("shift-ctrl"));
+    const std::vector<int> keys{VK_LSHIFT, VK_LCONTROL};
+    EXPECT_EQ(sim().boundShortcuts()[0].keys, keys);
 }
 
 // The detector's remaining polls still run once the capture is open: a wheel button

@@ -6,6 +6,7 @@
 #include "../support/interface_language.h"
 
 #include <QFontMetrics>
+#include <QGroupBox>
 
 #include <functional>
 #include <optional>
@@ -57,6 +58,37 @@ TEST_F(SettingsTest, EveryTextFitsItsControl)
             }
         }
         EXPECT_GT(checked, 40) << "the dialog's controls were not found";
+        restart();
+    }
+}
+
+// The hotkey frame's tip: as it always was where the key state sees every program, and
+// where it sees only the program's own windows, how the hotkeys reach it from the others.
+TEST_F(SettingsTest, TheHotkeyFrameSaysHowTheHotkeysReachTheProgram)
+{
+    struct Case {
+        const char *name;
+        bool ownWindowsOnly;
+        QString tip;
+    };
+    const Case cases[] = {
+        {"every program's keys", false, QStringLiteral("Check to start a capture with the hotkey")},
+        {"the program's own windows only", true,
+         QStringLiteral("Check to start a capture with the hotkey. From other programs the hotkeys "
+                        "reach Inkveil through the desktop's global shortcuts where it offers "
+                        "them; elsewhere bind inkveil --capture to a key in the desktop's settings")},
+    };
+    InterfaceLanguage guard(language::Language::English);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startWith();
+        sim().keysOfOwnWindowsOnly = c.ownWindowsOnly;
+        openDialog();
+        QStringList tips;
+        for (QGroupBox *frame : dialog().widget()->findChildren<QGroupBox *>())
+            if (frame->toolTip().startsWith(QLatin1String("Check to start")))
+                tips << frame->toolTip();
+        EXPECT_EQ(tips, QStringList{c.tip});
         restart();
     }
 }

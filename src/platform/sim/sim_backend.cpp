@@ -1,5 +1,6 @@
 #include "platform/sim/sim_backend.h"
 
+#include "platform/key_sides.h"
 #include "platform/win32.h"
 #include "platform/windows.h"
 
@@ -14,39 +15,6 @@ namespace platform {
 namespace {
 
 constexpr uint32_t DefaultDesktop = 0xff1f4f4fu;
-
-// The code for either side of a one-sided modifier key, or 0 for any other key.
-int eitherSideOf(int vk)
-{
-    switch (vk) {
-    case VK_LSHIFT:
-    case VK_RSHIFT:
-        return VK_SHIFT;
-    case VK_LCONTROL:
-    case VK_RCONTROL:
-        return VK_CONTROL;
-    case VK_LMENU:
-    case VK_RMENU:
-        return VK_MENU;
-    default:
-        return 0;
-    }
-}
-
-// The physical key the script means: a modifier given without a side is the left one.
-int physicalKey(int vk)
-{
-    switch (vk) {
-    case VK_SHIFT:
-        return VK_LSHIFT;
-    case VK_CONTROL:
-        return VK_LCONTROL;
-    case VK_MENU:
-        return VK_LMENU;
-    default:
-        return vk;
-    }
-}
 
 }  // namespace
 
@@ -142,7 +110,7 @@ void SimBackend::inputChanged()
 
 void SimBackend::keyDown(int vk)
 {
-    const int key = physicalKey(vk);
+    const int key = leftSideOf(vk);
     m_down.insert(key);
     const quint64 number = ++m_pressCount;
     recordPress(key, number);
@@ -157,12 +125,37 @@ void SimBackend::keyDown(int vk)
 
 void SimBackend::keyUp(int vk)
 {
-    const int key = physicalKey(vk);
+    const int key = leftSideOf(vk);
     m_down.erase(key);
     const int either = eitherSideOf(key);
     const int messageKey = either ? either : key;
     queueMessage([this, messageKey] { windows::deliverKey(m_focus, messageKey, false); });
     inputChanged();
+}
+
+void SimBackend::shortcutKey(int vk, bool down)
+{
+    const int key = leftSideOf(vk);
+    if (down) {
+        m_down.insert(key);
+        const quint64 number = ++m_pressCount;
+        recordPress(key, number);
+        if (const int either = eitherSideOf(key))
+            recordPress(either, number);
+    } else {
+        m_down.erase(key);
+    }
+    inputChanged();
+}
+
+void SimBackend::activateShortcut(const QString &id)
+{
+    m_shortcuts.activate(id);
+}
+
+void SimBackend::deactivateShortcut(const QString &id)
+{
+    m_shortcuts.deactivate(id);
 }
 
 void SimBackend::tapKey(int vk)
@@ -353,7 +346,9 @@ void SimBackend::runDueTimers()
         timer.due += ((m_now - timer.due) / timer.interval + 1) * timer.interval;
         timer.running = true;
         const std::function<void()> tick = timer.tick;
+        m_shortcuts.tickStarting();
         tick();
+        m_shortcuts.tickEnded();
         it = m_timers.find(id);  // the tick may have stopped it
         if (it != m_timers.end())
             it->second.running = false;

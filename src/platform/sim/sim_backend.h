@@ -20,6 +20,7 @@
 // position gets one move. Synthetic keys (sendKey) are only recorded.
 
 #include "platform/backend.h"
+#include "platform/shortcut_presses.h"
 
 #include <QImage>
 #include <deque>
@@ -59,6 +60,16 @@ public:
     // A change that happens at a virtual time from now, even while the program sleeps.
     // Changes due at the same time happen in the order they were scheduled.
     void schedule(int delayMs, std::function<void()> change);
+
+    // ---- Script: the desktop's global shortcuts ----
+    // The desktop reports the bound shortcut `id` pressed or released, as a portal's
+    // shortcuts do. No message reaches a window: the keys change state only.
+    void activateShortcut(const QString &id);
+    void deactivateShortcut(const QString &id);
+    const std::vector<GlobalShortcut> &boundShortcuts() const { return m_shortcuts.bound(); }
+    // A desktop whose key state sees only the program's own windows, as on Wayland.
+    bool keysOfOwnWindowsOnly = false;
+    bool seesOtherProgramsKeys() const override { return !keysOfOwnWindowsOnly; }
 
     // ---- Script: time ----
     // Runs the event loop for `ms` of virtual time: scripted changes, queued messages
@@ -142,6 +153,10 @@ public:
     void sendKey(int vk, bool keyUp, bool extended) override;
     std::optional<quint64> inputGeneration() override { return m_inputGeneration; }
     bool isAnyKeyDown() override { return !m_down.empty(); }
+    void bindGlobalShortcuts(const std::vector<GlobalShortcut> &shortcuts) override
+    {
+        m_shortcuts.bind(shortcuts);
+    }
     void setInputListener(std::function<void()> changed) override
     {
         m_inputListener = std::move(changed);
@@ -224,6 +239,10 @@ private:
     QPoint m_cursor;
     quint64 m_inputGeneration = 0;
     std::function<void()> m_inputListener;
+    // Shortcut presses change the key state without a message, as the desktop's
+    // shortcuts reach no window.
+    void shortcutKey(int vk, bool down);
+    ShortcutPresses m_shortcuts{[this](int vk, bool down) { shortcutKey(vk, down); }};
     std::multimap<qint64, std::function<void()>> m_scheduled;
     std::deque<Pending> m_queuedMessages;
     struct TimerState {

@@ -90,11 +90,20 @@ bool X11Backend::canOpenDisplay(const char *displayName)
 }
 
 X11Backend::X11Backend()
-    : m_input(std::make_unique<x11::InputConnection>()),
+    : QtBackend(
+          // Timers run right after the event loop has polled, and drained, the input
+          // connection: the tick's key queries need not read it again.
+          [this] {
+              if (m_exited)
+                  return false;
+              m_input->noteSocketWatched();
+              return true;
+          },
+          {}, [this](int message) { waitForTrayRelease(message); }),
+      m_input(std::make_unique<x11::InputConnection>()),
       m_confinement(std::make_unique<x11::PointerConfinement>()),
       m_windowEvents(createWindowEvents())
 {
-    m_clock.start();
     // The menus and message boxes size their text as the program's own windows do: at the
     // resolution the windows are laid out for, in whole pixels.
     if (const QFont font = QApplication::font(); font.pointSizeF() > 0)
@@ -119,20 +128,15 @@ X11Backend::~X11Backend()
 {
     // No tick or click report can be running here: everything goes at once.
     delete m_monitorsWatch;
-    for (auto &[id, entry] : m_timers)
-        delete entry.timer;
-    m_timers.clear();
-    for (auto &[id, tray] : m_trayIcons)
-        delete tray.icon;
-    m_trayIcons.clear();
+    m_timers.deleteAll();
+    m_shell.deleteTrayIcons();
     releaseEverything();
     // The event filter leaves the widgets with its own destruction; the widgets
     // themselves may be gone already.
     unwatchTerminationSignals();
     delete m_inputNotifier;
     delete m_drainBeforeInput;  // deleting an event filter removes it
-    if (m_busyCursor)
-        QGuiApplication::restoreOverrideCursor();
+    m_shell.setBusyCursor(false);
     releaseInstanceLock();
 }
 
@@ -140,23 +144,10 @@ X11Backend::~X11Backend()
 // end: a grab left behind would hold the user's pointer until the process is gone.
 void X11Backend::releaseEverything()
 {
-    for (auto it = m_timers.begin(); it != m_timers.end();) {
-        it->second.timer->stop();
-        if (it->second.running) {
-            it->second.stopped = true;  // its tick is on the stack; dropped when it returns
-            ++it;
-        } else {
-            it->second.timer->deleteLater();
-            it = m_timers.erase(it);
-        }
-    }
+    m_timers.stopAll();
     m_confinement->confine(std::nullopt);
     holdKeyboard(nullptr);
-    for (auto &[id, tray] : m_trayIcons) {
-        tray.icon->hide();
-        tray.icon->deleteLater();
-    }
-    m_trayIcons.clear();
+    m_shell.hideTrayIcons();
 }
 
 // ---- ScreenService ---------------------------------------------------------------------

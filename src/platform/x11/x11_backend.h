@@ -6,7 +6,7 @@
 //
 // Create it after the QApplication and destroy it before.
 
-#include "platform/backend.h"
+#include "platform/qt_backend.h"
 #include "platform/x11/x11_instance_lock.h"
 #include "platform/x11/x11_window_rules.h"
 
@@ -21,8 +21,6 @@
 
 class QObject;
 class QSocketNotifier;
-class QSystemTrayIcon;
-class QTimer;
 
 namespace platform {
 
@@ -32,19 +30,15 @@ class InputConnection;
 class PointerConfinement;
 }  // namespace x11
 
-class X11Backend : public Backend {
+class X11Backend : public QtBackend {
 public:
     X11Backend();
     ~X11Backend() override;
-    X11Backend(const X11Backend &) = delete;
-    X11Backend &operator=(const X11Backend &) = delete;
 
     // Whether an X display can be opened (null: $DISPLAY); callable before any
     // QApplication exists.
     static bool canOpenDisplay(const char *displayName = nullptr);
 
-    // What SIGTERM, SIGINT and SIGHUP do; without a handler they end the process.
-    void setTerminationHandler(std::function<void()> handler);
 
     // ---- ScreenService ----
     QSize screenSize() const override;
@@ -72,38 +66,17 @@ public:
     bool isAnyKeyDown() override;
     void setInputListener(std::function<void()> changed) override;
 
-    // ---- ClockService ----
-    qint64 monotonicMs() override;
-    QDateTime localDateTime() override;
-    void sleep(int ms) override;
-    void processEvents() override;
-    int startTimer(int intervalMs, std::function<void()> tick, int firstDueMs = -1) override;
-    void stopTimer(int id) override;
-    void exitProcess(int code) override;
-    bool hasExited() const override { return m_exited; }
-    // The code given to exitProcess.
-    int exitCode() const { return m_exitCode; }
-
     // ---- ShellService ----
-    bool addTrayIcon(int id, const QString &tip, const QImage &icon,
-                     std::function<void(int mouseMessage)> onMouse) override;
-    void removeTrayIcon(int id) override;
     int popupMenu(const QStringList &items, QPoint at) override;
     Answer messageBox(const QString &text, const QString &title, Buttons buttons,
                       bool questionIcon) override;
-    void clearClipboard() override;
-    void setClipboardImage(const QImage &image) override;
-    std::optional<QImage> clipboardImage() override;
     // Both ask the print system with a deadline (x11_printing.h): a scheduler that does
     // not answer is a failure after a few seconds, not a hang.
     std::optional<PrintableArea> printableArea(const PrinterPage &page, QString &why) override;
     bool printPage(const PrinterPage &page, const std::vector<PrintedPicture> &pictures,
                    QString &why) override;
-    bool startProgram(const QStringList &arguments) override;
-    bool openLocation(const QString &folderOrAddress) override;
     bool acquireInstanceLock(const QString &executablePath) override;
     void setInputMethodDisplay(bool shown) override { m_inputMethodDisplay = shown; }
-    void setBusyCursor(bool busy) override;
 
     // ---- WindowService ----
     void applyWindow(WindowRecord &window) override;
@@ -118,13 +91,6 @@ private:
     // click) looks again.
     static constexpr int MoveLoopStepMs = 10;
 
-    struct TimerEntry {
-        QTimer *timer = nullptr;
-        std::function<void()> tick;
-        int interval = 0;  // the timer's own, once a first tick due earlier has run
-        bool running = false;
-        bool stopped = false;
-    };
     // What was last asked of a top-level widget, so that an unchanged record costs nothing.
     struct WindowState {
         QWidget *widget = nullptr;
@@ -136,7 +102,7 @@ private:
         x11::UserMove userMove;
     };
 
-    void runTimer(int id);
+    void waitForTrayRelease(int mouseMessage);
     void restack(WindowRecord &changed);
     bool isShown(const WindowRecord &window) const;
     // The focus for `window`, checked again after the retry delays, as long as no later
@@ -150,12 +116,11 @@ private:
     std::unique_ptr<QObject> createWindowEvents();
     void watchTerminationSignals();
     void unwatchTerminationSignals();
-    void handleSignal();
     // Both locks; only while the display is there.
     void releaseInstanceLock();
     // The lock file alone: safe on every way out, also after the display is lost.
     void releaseLockFile();
-    void releaseEverything();
+    void releaseEverything() override;
 
     std::unique_ptr<x11::InputConnection> m_input;
     std::unique_ptr<x11::DesktopGrabber> m_grabber;
@@ -165,17 +130,6 @@ private:
     std::function<void()> m_monitorsListener;
     QObject *m_monitorsWatch = nullptr;  // owns the connections to the toolkit's screens
 
-    QElapsedTimer m_clock;
-    std::map<int, TimerEntry> m_timers;
-    int m_nextTimer = 1;
-    bool m_exited = false;
-    int m_exitCode = 0;
-
-    struct TrayIcon {
-        QSystemTrayIcon *icon = nullptr;
-        std::function<void(int)> onMouse;
-    };
-    std::map<int, TrayIcon> m_trayIcons;
 
     std::unique_ptr<QObject> m_windowEvents;  // a WindowEvents
     QObject *m_drainBeforeInput = nullptr;
@@ -187,14 +141,11 @@ private:
     uint64_t m_focusRequests = 0;
     bool m_keyboardGrabbed = false;
 
-    QSocketNotifier *m_signalNotifier = nullptr;
-    std::function<void()> m_terminationHandler;
 
     // One instance per user and display, and one per program folder.
     x11::DisplayLock m_displayLock;
     x11::FolderLock m_folderLock;
     bool m_inputMethodDisplay = true;
-    bool m_busyCursor = false;
 };
 
 }  // namespace platform

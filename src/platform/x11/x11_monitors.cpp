@@ -4,21 +4,15 @@
 
 #include "platform/x11/x11_backend.h"
 
+#include "platform/qt_monitors.h"
 #include "platform/x11/x11_desktop_grabber.h"
-
-#include <QGuiApplication>
-#include <QScreen>
-#include <QTimer>
 
 namespace platform {
 
 Monitors X11Backend::monitors() const
 {
-    Monitors result;
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    for (const QScreen *screen : QGuiApplication::screens())
-        result.push_back({screen->geometry(), screen == primary});
-    return result.empty() ? Backend::monitors() : result;
+    const Monitors monitors = toolkitMonitors();
+    return monitors.empty() ? Backend::monitors() : monitors;
 }
 
 // The root window may have grown or shrunk with the monitors. The grab's connection
@@ -36,30 +30,12 @@ void X11Backend::desktopResized()
 void X11Backend::setMonitorsListener(std::function<void()> changed)
 {
     m_monitorsListener = std::move(changed);
-    if (m_monitorsWatch != nullptr)
-        return;
-    m_monitorsWatch = new QObject(qApp);
-    // Told once the toolkit's list is settled: a screen being removed is still in the
-    // list while its signal runs.
-    auto notify = [this] {
-        QTimer::singleShot(0, m_monitorsWatch, [this] {
+    if (m_monitorsWatch == nullptr)
+        m_monitorsWatch = watchToolkitScreens([this] {
             desktopResized();
             if (m_monitorsListener)
                 m_monitorsListener();
         });
-    };
-    auto watch = [this, notify](QScreen *screen) {
-        QObject::connect(screen, &QScreen::geometryChanged, m_monitorsWatch, notify);
-    };
-    for (QScreen *screen : QGuiApplication::screens())
-        watch(screen);
-    QObject::connect(qApp, &QGuiApplication::screenAdded, m_monitorsWatch,
-                     [watch, notify](QScreen *screen) {
-                         watch(screen);
-                         notify();
-                     });
-    QObject::connect(qApp, &QGuiApplication::screenRemoved, m_monitorsWatch, notify);
-    QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, m_monitorsWatch, notify);
 }
 
 }  // namespace platform
