@@ -214,6 +214,11 @@ public:
     // windows reach it instead (the program's own windows still get theirs): the capture
     // owns the keyboard even when the focus strays. Null lets it go.
     virtual void holdKeyboard(WindowRecord *window) = 0;
+    // Whether a window made (unshown) ahead of its showing, with a frame written into its
+    // backing store, shows as it was made. Where the window system gives a window its
+    // role and its buffers only when it is shown, a window made ahead gains nothing and
+    // the frame is lost.
+    virtual bool keepsWindowsMadeAhead() const { return true; }
 };
 
 class Backend : public ScreenService,

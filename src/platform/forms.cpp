@@ -92,7 +92,7 @@ void keepSpareWindow(const QString &name, QWidget *widget)
 
 void Form::prepareWindow(QRect pixels, const QImage &firstFrame)
 {
-    if (m_loaded || !keepsWindowWhenUnloaded())
+    if (m_loaded || !keepsWindowWhenUnloaded() || !platform::windowing().keepsWindowsMadeAhead())
         return;
     QPointer<QWidget> &slot = spareWindows()[m_name];
     if (!slot) {

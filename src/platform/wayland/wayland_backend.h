@@ -85,6 +85,8 @@ public:
     // The full-screen canvas has the keyboard from the compositor while it is shown;
     // nothing more can be asked.
     void holdKeyboard(WindowRecord *window) override { m_keyboardHolder = window; }
+    // A surface becomes a full-screen toplevel, and gets its buffers, when it is shown.
+    bool keepsWindowsMadeAhead() const override { return false; }
 
     // Fed by the event filter on the toolkit's events.
     void noteKey(int vk, bool down);
