@@ -1,6 +1,10 @@
 #include "platform/qt_backend.h"
 
+#include "platform/windows.h"
+
 #include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
 #include <QThread>
 
 #include <utility>
@@ -115,6 +119,18 @@ bool QtBackend::openLocation(const QString &folderOrAddress)
 void QtBackend::setBusyCursor(bool busy)
 {
     m_shell.setBusyCursor(busy);
+}
+
+void QtBackend::dispatchCloseLater(QObject *context, QWidget *widget)
+{
+    QPointer<QWidget> guard(widget);
+    QMetaObject::invokeMethod(context, [this, guard] {
+        if (!guard || m_exited)
+            return;
+        auto it = m_windowOfWidget.find(guard.data());
+        if (it != m_windowOfWidget.end())
+            windows::dispatch(it->second, WM_CLOSE, 0, 0);
+    }, Qt::QueuedConnection);
 }
 
 }  // namespace platform

@@ -12,6 +12,10 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <unordered_map>
+
+class QObject;
+class QWidget;
 
 namespace platform {
 
@@ -59,6 +63,10 @@ protected:
     // The termination signals lead to the handler, or to exitProcess(0). False when
     // another backend watches them.
     bool watchSignals();
+    // The user closed `widget`'s frame: the program hears WM_CLOSE from the event loop
+    // (through `context`, the backend's window events), not from inside the widget's
+    // close event, as its answer may destroy the widget.
+    void dispatchCloseLater(QObject *context, QWidget *widget);
 
     bool m_exited = false;
     int m_exitCode = 0;
@@ -66,6 +74,8 @@ protected:
     QtTimers m_timers;
     QtShell m_shell;
     TerminationSignals m_signals;
+    // The record of each of the program's top-level widgets the backend has realised.
+    std::unordered_map<QWidget *, WindowRecord *> m_windowOfWidget;
 };
 
 }  // namespace platform

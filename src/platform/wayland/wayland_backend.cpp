@@ -406,29 +406,16 @@ void WaylandBackend::unwatchTerminationSignals()
 
 bool WaylandBackend::acquireInstanceLock(const QString &executablePath)
 {
-    QString path = QFileInfo(executablePath).canonicalFilePath();
-    if (path.isEmpty())
-        path = QFileInfo(executablePath).absoluteFilePath();
-    if (m_displayLock.isHeld())
-        return !m_folderLock.isHeld() || m_folderLock.lockedPath() == path;
-    // The display's lock is a file named for its socket, in the user's own folder.
-    QString display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
-    if (!display.startsWith(u'/'))
-        display = qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + display;
-    const QString folder = x11::FolderLock::lockFolder();
-    const x11::LockAttempt displayAttempt =
-        m_displayLock.acquire(QStringLiteral("/wayland-display") + display, folder);
-    const x11::LockAttempt folderAttempt = displayAttempt.outcome == x11::LockOutcome::TakenByOther
-                                               ? x11::LockAttempt{}
-                                               : m_folderLock.acquire(path, folder);
-    const x11::InstanceVerdict verdict = x11::judgeInstanceLocks(displayAttempt, folderAttempt);
-    for (const QString &warning : verdict.warnings)
-        std::fprintf(stderr, "inkveil: %s\n", qPrintable(warning));
-    if (verdict.otherInstance) {
-        m_displayLock.release();
-        m_folderLock.release();
-    }
-    return !verdict.otherInstance;
+    const auto takeDisplay = [this] {
+        // The display's lock is a file named for its socket, in the user's own folder.
+        QString display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+        if (!display.startsWith(u'/'))
+            display = qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + display;
+        return m_displayLock.acquire(QStringLiteral("/wayland-display") + display,
+                                     x11::FolderLock::lockFolder());
+    };
+    return x11::takeInstanceLocks(executablePath, m_folderLock, m_displayLock.isHeld(), takeDisplay,
+                                  [this] { m_displayLock.release(); });
 }
 
 }  // namespace platform

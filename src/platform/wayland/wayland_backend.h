@@ -121,7 +121,6 @@ private:
     QObject *m_inputEvents = nullptr;
     std::unique_ptr<QObject> m_windowEvents;
 
-    std::unordered_map<QWidget *, WindowRecord *> m_windowOfWidget;
     WindowRecord *m_keyboardHolder = nullptr;
 
 

@@ -136,14 +136,7 @@ void WaylandBackend::forgetWindow(WindowRecord &window)
 
 void WaylandBackend::windowClosedByUser(QWidget *widget)
 {
-    QPointer<QWidget> guard(widget);
-    QMetaObject::invokeMethod(m_windowEvents.get(), [this, guard] {
-        if (!guard || m_exited)
-            return;
-        auto it = m_windowOfWidget.find(guard.data());
-        if (it != m_windowOfWidget.end())
-            windows::dispatch(it->second, WM_CLOSE, 0, 0);
-    }, Qt::QueuedConnection);
+    dispatchCloseLater(m_windowEvents.get(), widget);
 }
 
 void WaylandBackend::moveWindowWithMouse(WindowRecord &window)

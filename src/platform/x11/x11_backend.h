@@ -134,7 +134,6 @@ private:
     std::unique_ptr<QObject> m_windowEvents;  // a WindowEvents
     QObject *m_drainBeforeInput = nullptr;
     std::unordered_map<WindowRecord *, WindowState> m_windows;
-    std::unordered_map<QWidget *, WindowRecord *> m_windowOfWidget;
     std::vector<WindowRecord *> m_appliedStacking;  // shown windows, bottom first
     x11::FrameGuess m_frameGuess;
     WindowRecord *m_keyboardHolder = nullptr;

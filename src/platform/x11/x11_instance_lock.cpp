@@ -263,4 +263,28 @@ InstanceVerdict judgeInstanceLocks(const LockAttempt &display, const LockAttempt
     return verdict;
 }
 
+bool takeInstanceLocks(const QString &executablePath, FolderLock &folderLock, bool displayHeld,
+                       const std::function<LockAttempt()> &takeDisplay,
+                       const std::function<void()> &releaseDisplay)
+{
+    QString path = QFileInfo(executablePath).canonicalFilePath();
+    if (path.isEmpty())
+        path = QFileInfo(executablePath).absoluteFilePath();
+    if (displayHeld)
+        return !folderLock.isHeld() || folderLock.lockedPath() == path;
+    const LockAttempt display = takeDisplay();
+    // The folder's lock is not touched when the display already has its Inkveil.
+    const LockAttempt folder = display.outcome == LockOutcome::TakenByOther
+                                   ? LockAttempt{}
+                                   : folderLock.acquire(path, FolderLock::lockFolder());
+    const InstanceVerdict verdict = judgeInstanceLocks(display, folder);
+    for (const QString &warning : verdict.warnings)
+        std::fprintf(stderr, "inkveil: %s\n", qPrintable(warning));
+    if (verdict.otherInstance) {
+        releaseDisplay();
+        folderLock.release();
+    }
+    return !verdict.otherInstance;
+}
+
 }  // namespace platform::x11

@@ -10,6 +10,8 @@
 
 #include <sys/types.h>
 
+#include <functional>
+
 struct _XDisplay;
 class QSocketNotifier;
 
@@ -95,5 +97,14 @@ struct InstanceVerdict {
     QStringList warnings;
 };
 InstanceVerdict judgeInstanceLocks(const LockAttempt &display, const LockAttempt &folder);
+
+// Whether this start of `executablePath` may run: the display's lock first (`takeDisplay`,
+// asked only when `displayHeld` is false), then the program folder's, unless the display
+// already has its Inkveil; what was in the way goes to standard error. A refused start
+// holds neither lock while its message is up. Asked again while holding the display's
+// lock, only the executable can differ.
+bool takeInstanceLocks(const QString &executablePath, FolderLock &folderLock, bool displayHeld,
+                       const std::function<LockAttempt()> &takeDisplay,
+                       const std::function<void()> &releaseDisplay);
 
 }  // namespace platform::x11

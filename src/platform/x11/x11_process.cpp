@@ -102,26 +102,9 @@ void X11Backend::unwatchTerminationSignals()
 
 bool X11Backend::acquireInstanceLock(const QString &executablePath)
 {
-    QString path = QFileInfo(executablePath).canonicalFilePath();
-    if (path.isEmpty())
-        path = QFileInfo(executablePath).absoluteFilePath();
-    // Asked again while holding the display's selection: only the executable can differ.
-    if (m_displayLock.isHeld())
-        return !m_folderLock.isHeld() || m_folderLock.lockedPath() == path;
-    const x11::LockAttempt display = m_displayLock.acquire();
-    // The folder's lock is not touched when the display already has its Inkveil.
-    const x11::LockAttempt folder = display.outcome == x11::LockOutcome::TakenByOther
-                                        ? x11::LockAttempt{}
-                                        : m_folderLock.acquire(path, x11::FolderLock::lockFolder());
-    const x11::InstanceVerdict verdict = x11::judgeInstanceLocks(display, folder);
-    for (const QString &warning : verdict.warnings)
-        std::fprintf(stderr, "inkveil: %s\n", qPrintable(warning));
-    if (verdict.otherInstance) {
-        // A refused start holds nothing while its message is up.
-        m_displayLock.release();
-        m_folderLock.release();
-    }
-    return !verdict.otherInstance;
+    return x11::takeInstanceLocks(
+        executablePath, m_folderLock, m_displayLock.isHeld(), [this] { return m_displayLock.acquire(); },
+        [this] { m_displayLock.release(); });
 }
 
 void X11Backend::releaseInstanceLock()

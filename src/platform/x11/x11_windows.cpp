@@ -283,16 +283,7 @@ void X11Backend::windowMovedByUser(QWidget *widget)
 
 void X11Backend::windowClosedByUser(QWidget *widget)
 {
-    // Dispatched from the event loop, not from inside the widget's close event: the
-    // program's answer may destroy the widget.
-    QPointer<QWidget> guard(widget);
-    QMetaObject::invokeMethod(m_windowEvents.get(), [this, guard] {
-        if (!guard || m_exited)
-            return;
-        auto it = m_windowOfWidget.find(guard.data());
-        if (it != m_windowOfWidget.end())
-            windows::dispatch(it->second, WM_CLOSE, 0, 0);
-    }, Qt::QueuedConnection);
+    dispatchCloseLater(m_windowEvents.get(), widget);
 }
 
 void X11Backend::moveWindowWithMouse(WindowRecord &window)
