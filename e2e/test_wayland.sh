@@ -30,6 +30,8 @@ chown "$uid:$gid" "$SHOTS"
 
 canvas_up() { inkveil_windows | grep -qx "fullscreen 0 0 $WIDTH $HEIGHT"; }
 palette_place() { inkveil_windows | awk '$1 == "floating" && $5 > 200 { print $2, $3; exit }'; }
+# The centre of the toolbar, shown where no tray is (a floating window under 100 high).
+toolbar_centre() { inkveil_windows | awk '$1 == "floating" && $5 < 100 { print $2 + int($4 / 2), $3 + int($5 / 2); exit }'; }
 
 # The screen as the compositor shows it, numbered in the order taken (shot runs in a
 # command substitution, so the count is the folder's).
@@ -104,8 +106,14 @@ expect "[ \"\$(pixel_now 400 500 after-escape)\" = '$DESKTOP' ]" 10 \
 is_running "$PROGRAM_PID" || fail "the program should keep running after a capture"
 
 # ---- Ctrl opens the palette above the canvas; its Save writes a picture ---------------
+expect "[ -n \"\$(toolbar_centre)\" ]" 10 "the toolbar should be shown, as no tray is there"
+read -r toolbar_x toolbar_y <<<"$(toolbar_centre)"
 press_key Home
 expect "canvas_up" 20 "Home should open a second capture in the running program"
+# The toolbar leaves the screen before it is copied: the frozen picture shows the
+# desktop where it was.
+expect_equal "$(pixel_now "$toolbar_x" "$toolbar_y" under-toolbar)" "$DESKTOP" \
+    "the frozen picture should not show the toolbar"
 pointer move 200 300
 draw_stroke 300
 expect "stroke_in \"\$(shot second-stroke)\" 300" 10 "the second capture should take a stroke too"

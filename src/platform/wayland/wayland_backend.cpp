@@ -227,6 +227,10 @@ QSize WaylandBackend::screenSize() const
 
 void WaylandBackend::grabDesktop(QImage &into, QRect area, QPoint intoOrigin)
 {
+    // The windows hidden before the grab (the toolbar leaving the screen) are hidden only
+    // once the compositor has seen it: the copy comes over a connection of its own, and
+    // the toolkit's requests wait in its buffer while the capture sleeps.
+    QGuiApplication::sync();
     QPainter painter(&into);
     // Desktop coordinates from here on: `into` starts at `intoOrigin`.
     painter.translate(-intoOrigin);
