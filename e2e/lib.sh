@@ -231,15 +231,18 @@ exit_status_of() {  # pid seconds
 windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
 windows_of_class() { xdotool search --onlyvisible --class "$1" 2>/dev/null; }
 
+# xwininfo given no window waits for a click on one: a window that was not found is
+# answered at once instead.
 # "x y width height" of a window's client area, in root coordinates.
 window_geometry() {
+    [ -n "$1" ] || return 1
     xwininfo -id "$1" 2>/dev/null | awk '
         /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
         /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
         END { if (w != "") print x, y, w, h }'
 }
 
-is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+is_viewable() { [ -n "$1" ] && xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 # The window manager's stacking order, bottom first (window ids in hex).
 stacking_order() {
@@ -427,6 +430,7 @@ xev_keys() {
 
 # The parent of a window ("0x..."), or nothing for the root.
 parent_of() {
+    [ -n "$1" ] || return 1
     xwininfo -id "$1" -children 2>/dev/null | awk '/Parent window id:/ { print $4 }'
 }
 
