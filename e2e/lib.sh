@@ -321,25 +321,22 @@ canvas_of() {  # pid
 }
 capturing() { [ -n "$(canvas_of "$1")" ]; }  # pid
 
-# The palette: a viewable window of process $1 of the palette's size, 194 x 308.
-palette_of() {  # pid
+# The first viewable window of process $1 of the design size $2 x $3 (grown with UI_SCALE).
+window_of_size() {  # pid width height
     local window size
-    size=$(scaled_size 194 308)
+    size=$(scaled_size "$2" "$3")
     for window in $(viewable_windows_of_pid "$1"); do
         [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "$size" ] && echo "$window"
     done | head -n 1
 }
+
+# The palette: a viewable window of process $1 of the palette's size, 194 x 308.
+palette_of() { window_of_size "$1" 194 308; }  # pid
 
 # ---- The settings dialog of the program in PID -----------------------------------------
 
 # The dialog: a viewable window of the program 220 x 296.
-dialog_of() {  # pid
-    local window size
-    size=$(scaled_size 220 296)
-    for window in $(viewable_windows_of_pid "$1"); do
-        [ "$(window_geometry "$window" | cut -d ' ' -f 3,4)" = "$size" ] && echo "$window"
-    done | head -n 1
-}
+dialog_of() { window_of_size "$1" 220 296; }  # pid
 dialog_open() { [ -n "$(dialog_of "$PID")" ]; }
 dialog_closed() { ! dialog_open; }
 

@@ -35,4 +35,18 @@ int leftSideOf(int vk)
     }
 }
 
+bool isDownAmong(const std::set<int> &down, int vk)
+{
+    switch (vk) {
+    case VK_SHIFT:
+        return down.count(VK_LSHIFT) || down.count(VK_RSHIFT);
+    case VK_CONTROL:
+        return down.count(VK_LCONTROL) || down.count(VK_RCONTROL);
+    case VK_MENU:
+        return down.count(VK_LMENU) || down.count(VK_RMENU);
+    default:
+        return down.count(vk) != 0;
+    }
+}
+
 }  // namespace platform

@@ -25,6 +25,20 @@ protected:
         sim().advance(500);
         ASSERT_FALSE(capturing());
     }
+
+    // A left-button drag from (30, 60) to (170, 60), one move at a time.
+    void dragAlongRow60()
+    {
+        sim().mouseMove({30, 60});
+        sim().settle();
+        sim().mouseDown(1);
+        for (int x = 30; x <= 170; x += 4) {
+            sim().mouseMove({x, 60});
+            sim().settle();
+        }
+        sim().mouseUp(1);
+        sim().settle();
+    }
 };
 
 TEST_F(SurfacesTest, TheEraserRestoresTheCapturedPixelsFromTheSharedPicture)
@@ -44,15 +58,7 @@ TEST_F(SurfacesTest, TheEraserRestoresTheCapturedPixelsFromTheSharedPicture)
     EXPECT_TRUE(samePixels(store.Picture1.Image(), desktop)) << "drawing reached the frozen picture";
     EXPECT_TRUE(samePixels(store.消しゴム用Pic.Image(), desktop)) << "drawing reached the clean picture";
 
-    sim().mouseMove({30, 60});
-    sim().settle();
-    sim().mouseDown(1);
-    for (int x = 30; x <= 170; x += 4) {
-        sim().mouseMove({x, 60});
-        sim().settle();
-    }
-    sim().mouseUp(1);
-    sim().settle();
+    dragAlongRow60();
     EXPECT_TRUE(samePixels(picture.surface(), desktop)) << "the eraser left the line";
 }
 
@@ -68,28 +74,14 @@ TEST_F(SurfacesTest, TheCanvasDrawsOnACopyMadeBeforeItOpened)
     const struct {
         const char *name;
         std::function<void(PictureBox &)> draw;
-        std::function<const QImage &(PictureBox &)> drawnOn;
     } rows[] = {
-        {"a marker stroke",
-         [&](PictureBox &) {
-             sim().mouseMove({30, 60});
-             sim().settle();
-             sim().mouseDown(1);
-             for (int x = 30; x <= 170; x += 4) {
-                 sim().mouseMove({x, 60});
-                 sim().settle();
-             }
-             sim().mouseUp(1);
-             sim().settle();
-         },
-         [](PictureBox &picture) -> const QImage & { return picture.surface(); }},
+        {"a marker stroke", [&](PictureBox &) { dragAlongRow60(); }},
         {"a line on the persistent picture",
          [](PictureBox &picture) {
              picture.DrawWidth = 3;
              picture.Line(20 * twipsPerPixel(), 30 * twipsPerPixel(), 120 * twipsPerPixel(),
                           90 * twipsPerPixel(), RGB(0, 0, 255));
-         },
-         [](PictureBox &picture) -> const QImage & { return picture.surface(); }},
+         }},
     };
     for (const auto &row : rows) {
         openCapture(ModeMarker);
@@ -100,7 +92,7 @@ TEST_F(SurfacesTest, TheCanvasDrawsOnACopyMadeBeforeItOpened)
         const qint64 prepared = picture.ownPixels().cacheKey() >> 32;
         ASSERT_TRUE(samePixels(picture.surface(), desktop)) << row.name;
         row.draw(picture);
-        const QImage &drawn = row.drawnOn(picture);
+        const QImage &drawn = picture.surface();
         ASSERT_FALSE(samePixels(drawn, desktop)) << row.name << " drew nothing";
         EXPECT_EQ(drawn.cacheKey() >> 32, prepared) << row.name << " made a picture";
         EXPECT_TRUE(samePixels(store.Picture1.Image(), desktop)) << row.name << " reached the frozen picture";

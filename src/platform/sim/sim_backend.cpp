@@ -214,16 +214,7 @@ void SimBackend::schedule(int delayMs, std::function<void()> change)
 
 bool SimBackend::isKeyDown(int vk)
 {
-    switch (vk) {
-    case VK_SHIFT:
-        return m_down.count(VK_LSHIFT) || m_down.count(VK_RSHIFT);
-    case VK_CONTROL:
-        return m_down.count(VK_LCONTROL) || m_down.count(VK_RCONTROL);
-    case VK_MENU:
-        return m_down.count(VK_LMENU) || m_down.count(VK_RMENU);
-    default:
-        return m_down.count(vk) != 0;
-    }
+    return isDownAmong(m_down, vk);
 }
 
 void SimBackend::recordPress(int vk, quint64 number)

@@ -33,16 +33,7 @@ void KeyState::releaseAll()
 
 bool KeyState::isDown(int vk) const
 {
-    switch (vk) {
-    case VK_SHIFT:
-        return isDown(VK_LSHIFT) || isDown(VK_RSHIFT);
-    case VK_CONTROL:
-        return isDown(VK_LCONTROL) || isDown(VK_RCONTROL);
-    case VK_MENU:
-        return isDown(VK_LMENU) || isDown(VK_RMENU);
-    default:
-        return m_down.count(vk) > 0;
-    }
+    return isDownAmong(m_down, vk);
 }
 
 std::optional<quint64> KeyState::takePress(int vk)
